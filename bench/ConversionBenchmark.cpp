@@ -1,0 +1,76 @@
+// A 299-picture conversion next to the bare file work it cannot avoid: reading the 299 pictures
+// and writing the same output bytes.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+
+#include "conversion/ConversionRun.h"
+#include "conversion/StartUp.h"
+#include "platform/HeadlessWindow.h"
+#include "settings/SettingsHandlers.h"
+#include "support/Pictures.h"
+
+namespace morvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPictures = 299;
+
+struct Fixture {
+  Fixture() { testing::WriteNumberedPictures(folder.Path(), kPictures); }
+  testing::TempFolder folder;
+};
+
+Fixture& Pictures() {
+  static Fixture fixture;
+  return fixture;
+}
+
+RunOutcome ConvertOnce(const std::string& folder, bool compress) {
+  ProgramState state;
+  HeadlessWindow window;
+  StartUpProgramState(state, window);
+  SettingsHandlers handlers(state.Settings, state.BankFileHeader, window);
+  handlers.Select(SelectionList::Combo2, 3);
+  handlers.Select(SelectionList::Combo3, 1);
+  state.PictureFolder = folder;
+  window.videoName = "bench";
+  window.SetChecked(CheckBox::CheckVKomp, compress);
+  window.SetChecked(CheckBox::CheckvPlay, true);
+  window.SetChecked(CheckBox::CheckStartBas, true);
+  RealFileSystem files;
+  return Eingabe_Click(state, window, files);
+}
+
+void BM_Convert299Pictures(benchmark::State& benchmarkState) {
+  const std::string folder = Pictures().folder.String();
+  for (auto _ : benchmarkState)
+    if (ConvertOnce(folder, false) != RunOutcome::Ready) benchmarkState.SkipWithError("run failed");
+}
+BENCHMARK(BM_Convert299Pictures)->Unit(benchmark::kMillisecond);
+
+void BM_ReadPicturesAndWriteSameBytes(benchmark::State& benchmarkState) {
+  const fs::path folder = Pictures().folder.Path();
+  ConvertOnce(folder.string(), false);
+  std::vector<std::pair<fs::path, std::vector<uint8_t>>> outputs;
+  for (const char* name :
+       {"BENCH0.VID", "BENCH1.VID", "BENCH2.VID", "BENCH3.VID", "VPLAYER.BIN", "BENCH.BAS"})
+    outputs.emplace_back(folder / name, testing::ReadBytes(folder / name));
+  for (auto _ : benchmarkState) {
+    std::size_t total = 0;
+    for (int n = 1; n <= kPictures; ++n) {
+      char name[16];
+      std::snprintf(name, sizeof name, "B%03d.bmp", n);
+      total += testing::ReadBytes(folder / name).size();
+    }
+    for (const auto& [path, bytes] : outputs) testing::WriteBytes(path, bytes);
+    benchmark::DoNotOptimize(total);
+  }
+}
+BENCHMARK(BM_ReadPicturesAndWriteSameBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace morvex
+
+BENCHMARK_MAIN();

@@ -1,0 +1,142 @@
+#include "cli/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "conversion/ConversionRun.h"
+#include "conversion/StartUp.h"
+#include "platform/HeadlessWindow.h"
+#include "settings/SettingsHandlers.h"
+
+namespace morvex {
+
+namespace {
+
+constexpr const char* kVersion = "morvex1600-cli 1.157";
+
+// Message boxes become lines on standard output.
+class ConsoleWindow : public HeadlessWindow {
+ public:
+  explicit ConsoleWindow(std::ostream& out) : out_(out) {}
+
+ protected:
+  void OnMessage(MessageKind, std::string_view title, std::string_view text) override {
+    out_ << MessageLine(title, text) << '\n';
+  }
+
+ private:
+  std::ostream& out_;
+};
+
+struct ConvertOptions {
+  std::string folder;
+  std::string name;
+  int fps = 6;
+  int slot1 = 0;
+  int slot2 = 0;
+  bool compress = true;
+  int strength = 7;
+  bool player = false;
+  bool startProgram = false;
+  CLI::Option* fpsOption = nullptr;
+  CLI::Option* slot1Option = nullptr;
+  CLI::Option* slot2Option = nullptr;
+  CLI::Option* strengthOption = nullptr;
+};
+
+// The list entry that a value of the command line stands for.
+const std::map<int, int> kFrameRateIndex = {{4, 0}, {5, 1}, {6, 2}, {8, 3}};
+const std::map<int, int> kSlot1Index = {{0, 0}, {8, 1}, {16, 2}, {32, 3}};
+const std::map<int, int> kSlot2Index = {{0, 0}, {32, 1}};
+const std::map<int, int> kStrengthIndex = {{5, 0}, {6, 1}, {7, 2}, {8, 3}, {9, 4}};
+
+CLI::Option* AddChoice(CLI::App& command, const std::string& name, int& value,
+                       const std::map<int, int>& choices, const std::string& help) {
+  std::vector<int> allowed;
+  for (const auto& [choice, index] : choices) allowed.push_back(choice);
+  return command.add_option(name, value, help)
+      ->check(CLI::IsMember(allowed))
+      ->capture_default_str();
+}
+
+void AddConvertCommand(CLI::App& app, ConvertOptions& options) {
+  CLI::App* convert =
+      app.add_subcommand("convert", "Convert the pictures B001.bmp, B002.bmp, ... of FOLDER");
+  convert->add_option("FOLDER", options.folder, "Folder holding the pictures")->required();
+  convert->add_option("--name", options.name, "Video name (up to 7 characters are used)");
+  options.fpsOption =
+      AddChoice(*convert, "--fps", options.fps, kFrameRateIndex, "Frames per second");
+  options.slot1Option =
+      AddChoice(*convert, "--slot1", options.slot1, kSlot1Index, "Memory in slot S1, in kb");
+  options.slot2Option =
+      AddChoice(*convert, "--slot2", options.slot2, kSlot2Index, "Memory in slot S2, in kb");
+  convert->add_flag("--compress,!--no-compress", options.compress,
+                    "Merge nearly identical pictures (on by default)");
+  options.strengthOption = AddChoice(*convert, "--strength", options.strength, kStrengthIndex,
+                                     "Compression strength in percent");
+  convert->add_flag("--player", options.player, "Also write VPLAYER.BIN");
+  convert->add_flag("--start-program", options.startProgram, "Also write the BASIC start program");
+}
+
+// Applies the options as a user's choices in the lists would be, in the window's order.
+void ApplyChoices(const ConvertOptions& options, SettingsHandlers& handlers) {
+  if (options.fpsOption->count() > 0)
+    handlers.Select(SelectionList::Combo1, kFrameRateIndex.at(options.fps));
+  if (options.slot1Option->count() > 0)
+    handlers.Select(SelectionList::Combo2, kSlot1Index.at(options.slot1));
+  if (options.slot2Option->count() > 0)
+    handlers.Select(SelectionList::Combo3, kSlot2Index.at(options.slot2));
+  if (options.strengthOption->count() > 0)
+    handlers.Select(SelectionList::ComboVKompST, kStrengthIndex.at(options.strength));
+}
+
+int RunConvert(const ConvertOptions& options, std::ostream& out) {
+  ProgramState state;
+  ConsoleWindow window(out);
+  StartUpProgramState(state, window);
+  SettingsHandlers handlers(state.Settings, state.BankFileHeader, window);
+  ApplyChoices(options, handlers);
+  state.PictureFolder = options.folder;
+  window.videoName = options.name;
+  window.SetChecked(CheckBox::CheckVKomp, options.compress);
+  window.SetChecked(CheckBox::CheckvPlay, options.player);
+  window.SetChecked(CheckBox::CheckStartBas, options.startProgram);
+  RealFileSystem files;
+  return Eingabe_Click(state, window, files) == RunOutcome::Ready ? 0 : 1;
+}
+
+// The usage of the command the user asked for, or of the program when none was recognised.
+std::string UsageOf(const CLI::App& app) {
+  const CLI::App* context = &app;
+  for (const CLI::App* command : app.get_subcommands()) context = command;
+  return context->help();
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Morvex1600: turns numbered 156 x 32 bitmaps into a video for the Sharp PC-1600",
+               "morvex1600-cli"};
+  app.set_version_flag("--version", kVersion);
+  app.require_subcommand(1);
+  ConvertOptions convert;
+  AddConvertCommand(app, convert);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help, out, err);
+  } catch (const CLI::CallForAllHelp& help) {
+    return app.exit(help, out, err);
+  } catch (const CLI::CallForVersion& version) {
+    return app.exit(version, out, err);
+  } catch (const CLI::ParseError& error) {
+    err << error.what() << "\n\n" << UsageOf(app);
+    return 2;
+  }
+  if (app.got_subcommand("convert")) return RunConvert(convert, out);
+  return 2;
+}
+
+}  // namespace morvex

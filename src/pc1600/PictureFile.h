@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/FileSystem.h"
+
+namespace morvex {
+
+// One picture file as read: file byte i in entry i. A 704-byte picture fills entries 0 to 703.
+using PictureBytesBuffer = std::array<uint8_t, 705>;
+
+// The PC-1600 display, one bit per dot: four bands of eight dot rows, 156 column bytes each.
+// Byte 156 * band + x, bit b is the dot in column x, row 8 * band + b.
+using ScreenImage = std::array<uint8_t, 624>;
+
+constexpr std::size_t kExpectedPictureSize = 704;
+constexpr std::size_t kShortestPicture = 702;  // headers and pixel rows, without the 2 last bytes
+constexpr std::size_t kPixelArrayOffset = 62;
+
+// Reads the picture into `pictureBytes`. Returns false, reading nothing, for a file shorter than
+// its pixel rows or longer than the buffer; such a picture is refused like a wrong header.
+// Throws FileOperationError when the file cannot be read.
+bool ReadPictureFile(FileSystem& files, const std::string& path, PictureBytesBuffer& pictureBytes);
+
+// The four header bytes the player depends on: 'B', width 156, height 32, 1 bit per pixel. Only
+// the low byte of each field is compared.
+bool CheckPictureFormat(const PictureBytesBuffer& pictureBytes);
+
+ScreenImage MakeScreenImage(const PictureBytesBuffer& pictureBytes);
+
+}  // namespace morvex
