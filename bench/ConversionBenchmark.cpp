@@ -50,6 +50,31 @@ void BM_Convert299Pictures(benchmark::State& benchmarkState) {
 }
 BENCHMARK(BM_Convert299Pictures)->Unit(benchmark::kMillisecond);
 
+// 299 pictures in still scenes of 5, each picture with a few dots of its own: the compression
+// merges every scene into one picture, and the folder must be restored before each run.
+void BM_Convert299PicturesCompressed(benchmark::State& benchmarkState) {
+  testing::TempFolder pristine;
+  for (int n = 1; n <= kPictures; ++n) {
+    std::vector<uint8_t> picture = testing::NumberedBitmap(1000 + (n - 1) / 5);
+    picture[100 + n % 50] ^= 0x01;
+    char name[16];
+    std::snprintf(name, sizeof name, "B%03d.bmp", n);
+    testing::WriteBytes(pristine.Path() / name, picture);
+  }
+  testing::TempFolder work;
+  const fs::path folder = work.Path() / "clip";
+  for (auto _ : benchmarkState) {
+    benchmarkState.PauseTiming();
+    fs::remove_all(folder);
+    fs::remove_all(work.Path() / "clip_org");
+    fs::copy(pristine.Path(), folder);
+    benchmarkState.ResumeTiming();
+    if (ConvertOnce(folder.string(), true) != RunOutcome::Ready)
+      benchmarkState.SkipWithError("run failed");
+  }
+}
+BENCHMARK(BM_Convert299PicturesCompressed)->Unit(benchmark::kMillisecond);
+
 void BM_ReadPicturesAndWriteSameBytes(benchmark::State& benchmarkState) {
   const fs::path folder = Pictures().folder.Path();
   ConvertOnce(folder.string(), false);

@@ -1,5 +1,8 @@
 #include "cli/CommandLine.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <CLI/CLI.hpp>
 #include <map>
 #include <ostream>
@@ -29,6 +32,15 @@ class ConsoleWindow : public HeadlessWindow {
  private:
   std::ostream& out_;
 };
+
+// The decimal separator of the user's locale, without switching the program's own locale.
+std::string UserDecimalSeparator() {
+  locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+  if (user == static_cast<locale_t>(0)) return ".";
+  std::string separator = nl_langinfo_l(RADIXCHAR, user);
+  freelocale(user);
+  return separator.empty() ? "." : separator;
+}
 
 struct ConvertOptions {
   std::string folder;
@@ -103,8 +115,11 @@ int RunConvert(const ConvertOptions& options, std::ostream& out) {
   window.SetChecked(CheckBox::CheckVKomp, options.compress);
   window.SetChecked(CheckBox::CheckvPlay, options.player);
   window.SetChecked(CheckBox::CheckStartBas, options.startProgram);
+  window.decimalSeparator = UserDecimalSeparator();
   RealFileSystem files;
-  return Eingabe_Click(state, window, files) == RunOutcome::Ready ? 0 : 1;
+  RunOutcome outcome = Eingabe_Click(state, window, files);
+  if (!state.BackupFolder.empty()) out << "Backup: " << state.BackupFolder << '\n';
+  return outcome == RunOutcome::Ready ? 0 : 1;
 }
 
 // The usage of the command the user asked for, or of the program when none was recognised.

@@ -58,8 +58,10 @@ RunOutcome Run::Execute() {
     if (!alreadyCut) FitToCapacity();
     if (!WriteFiles()) return RunOutcome::Ended;
   } catch (const FileOperationError& error) {
+    std::string consequence =
+        error.Consequence().empty() ? "The video was not completed." : error.Consequence();
     return Refuse("Error", "Could not " + error.Operation() + " " + error.Path() + ":\r\n" +
-                               error.Reason() + "\r\nThe video was not completed.");
+                               error.Reason() + "\r\n" + consequence);
   }
   window_.ShowMessage(MessageKind::Information, "Ready", "Video file successfully created");
   return RunOutcome::Ready;
@@ -67,6 +69,7 @@ RunOutcome Run::Execute() {
 
 bool Run::TakeVideoName() {
   state_.CountName.clear();
+  state_.BackupFolder.clear();
   std::string text = window_.VideoNameText();
   if (text.empty()) {
     Warn("Error", "No Filename (CountName) !");

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pc1600/BankFile.h"
 #include "pc1600/FileHeader.h"
@@ -24,6 +26,13 @@ struct ProgramState {
   int16_t UncompressedSeconds = 0;
   PictureBytesBuffer PictureBytes{};
   PlayerImageBytes PlayerImage{};
+
+  // The compression's tables: the first 702 bytes of each picture, and the pictures it removed.
+  std::vector<std::array<uint8_t, 705>> ComparisonBytes =
+      std::vector<std::array<uint8_t, 705>>(kPictureTableSize);
+  std::array<int16_t, kPictureTableSize> RemovedPictures{};
+  // The folder the last run backed the pictures up to; empty when it made no backup.
+  std::string BackupFolder;
 
   uint8_t FramesPerSecond() const { return BankFileHeader[kFramesPerSecondEntry]; }
 };

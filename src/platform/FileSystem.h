@@ -17,11 +17,15 @@ class FileOperationError : public std::runtime_error {
   const std::string& Operation() const { return operation_; }
   const std::string& Path() const { return path_; }
   const std::string& Reason() const { return reason_; }
+  // What the failure left behind, for the user; empty when the caller has nothing to add.
+  const std::string& Consequence() const { return consequence_; }
+  void SetConsequence(std::string consequence) { consequence_ = std::move(consequence); }
 
  private:
   std::string operation_;
   std::string path_;
   std::string reason_;
+  std::string consequence_;
 };
 
 // How an attempt to open and read a picture during the scan ended.

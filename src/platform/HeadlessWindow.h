@@ -21,6 +21,7 @@ class HeadlessWindow : public WindowPort {
   void FocusVideoName() override { videoNameHasFocus = true; }
   void ShowText(DisplayField field, std::string_view text) override;
   std::string VideoNameText() override { return videoName; }
+  std::string DecimalSeparator() override { return decimalSeparator; }
   bool IsChecked(CheckBox box) override { return checked[static_cast<int>(box)]; }
   void FillList(SelectionList list, const std::vector<std::string>& entries) override;
   int SelectedIndex(SelectionList list) override { return lists[static_cast<int>(list)].selected; }
@@ -30,6 +31,7 @@ class HeadlessWindow : public WindowPort {
   void SetChecked(CheckBox box, bool value) { checked[static_cast<int>(box)] = value; }
 
   std::string videoName;
+  std::string decimalSeparator = ".";
   bool videoNameHasFocus = false;
   std::array<bool, 3> checked = {true, false, false};  // CheckVKomp, CheckvPlay, CheckStartBas
   std::array<List, 4> lists;

@@ -27,6 +27,8 @@ class WindowPort {
   virtual void ShowText(DisplayField field, std::string_view text) = 0;
 
   virtual std::string VideoNameText() = 0;
+  // The user's decimal separator, for numbers with a fraction in messages.
+  virtual std::string DecimalSeparator() = 0;
   virtual bool IsChecked(CheckBox box) = 0;
 
   virtual void FillList(SelectionList list, const std::vector<std::string>& entries) = 0;

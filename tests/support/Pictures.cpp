@@ -38,7 +38,13 @@ std::vector<uint8_t> MakeBitmap(const PixelPredicate& isSet) {
 std::vector<uint8_t> NumberedBitmap(int number) {
   return MakeBitmap([number](int x, int y) {
     if (y == 0) return x < 16 && ((number >> x) & 1) != 0;
-    return (x * 7 + y * 3 + number) % 11 == 0;  // some picture-specific content below
+    // Below it, pseudo-random dots: two different numbers differ in nearly every byte.
+    uint32_t h =
+        static_cast<uint32_t>(number) * 2654435761u ^ static_cast<uint32_t>(x * 31 + y) * 40503u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return (h & 1) != 0;
   });
 }
 
