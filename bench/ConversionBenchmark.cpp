@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "conversion/ConversionRun.h"
+#include "conversion/PictureScan.h"
 #include "conversion/StartUp.h"
 #include "platform/HeadlessWindow.h"
 #include "settings/SettingsHandlers.h"
@@ -57,9 +58,7 @@ void BM_Convert299PicturesCompressed(benchmark::State& benchmarkState) {
   for (int n = 1; n <= kPictures; ++n) {
     std::vector<uint8_t> picture = testing::NumberedBitmap(1000 + (n - 1) / 5);
     picture[100 + n % 50] ^= 0x01;
-    char name[16];
-    std::snprintf(name, sizeof name, "B%03d.bmp", n);
-    testing::WriteBytes(pristine.Path() / name, picture);
+    testing::WriteBytes(pristine.Path() / PictureFileName(n), picture);
   }
   testing::TempFolder work;
   const fs::path folder = work.Path() / "clip";
@@ -85,9 +84,7 @@ void BM_ReadPicturesAndWriteSameBytes(benchmark::State& benchmarkState) {
   for (auto _ : benchmarkState) {
     std::size_t total = 0;
     for (int n = 1; n <= kPictures; ++n) {
-      char name[16];
-      std::snprintf(name, sizeof name, "B%03d.bmp", n);
-      total += testing::ReadBytes(folder / name).size();
+      total += testing::ReadBytes(folder / PictureFileName(n)).size();
     }
     for (const auto& [path, bytes] : outputs) testing::WriteBytes(path, bytes);
     benchmark::DoNotOptimize(total);

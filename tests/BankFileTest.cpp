@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
+#include "conversion/PictureScan.h"
 #include "pc1600/BankFile.h"
 #include "support/Pictures.h"
 
@@ -27,9 +26,7 @@ class BankFileTest : public ::testing::Test {
   VideoWriteResult Write(int count, const std::filesystem::path& where) {
     testing::WriteNumberedPictures(where, count);
     for (int p = 1; p <= count; ++p) {
-      char picture[16];
-      std::snprintf(picture, sizeof picture, "B%03d.bmp", p);
-      pictureFiles[p] = (where / picture).string();
+      pictureFiles[p] = (where / PictureFileName(p)).string();
       brakeValues[p] = static_cast<uint8_t>(p % 200 + 1);
     }
     VideoPictures video{where.string(), name, count, pictureFiles, brakeValues};

@@ -29,9 +29,7 @@ Bytes Differing(Bytes picture, std::size_t first, std::size_t count) {
 }
 
 std::string Name(int number) {
-  char name[16];
-  std::snprintf(name, sizeof name, "B%03d.bmp", number);
-  return name;
+  return PictureFileName(number);
 }
 
 class CompressionTest : public ::testing::Test {

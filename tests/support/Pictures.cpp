@@ -1,10 +1,11 @@
 #include "support/Pictures.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
+
+#include "conversion/PictureScan.h"
 
 namespace morvex::testing {
 
@@ -70,9 +71,7 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
 
 void WriteNumberedPictures(const std::filesystem::path& folder, int count, int first) {
   for (int n = first; n < first + count; ++n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "B%03d.bmp", n);
-    WriteBytes(folder / name, NumberedBitmap(n));
+    WriteBytes(folder / PictureFileName(n), NumberedBitmap(n));
   }
 }
 

@@ -1,0 +1,74 @@
+#include "window/DirectoryList.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStyle>
+
+namespace morvex {
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kIndentPerLevel = 2;
+
+QListWidgetItem* FolderItem(const QString& text, const QString& path, int depth,
+                            const QIcon& icon) {
+  auto* item = new QListWidgetItem(icon, QString(depth * kIndentPerLevel, ' ') + text);
+  item->setData(kPathRole, path);
+  return item;
+}
+
+// "/", "home", "anna" for /home/anna, each with its own path.
+QList<QPair<QString, QString>> Ancestors(const QString& path) {
+  QList<QPair<QString, QString>> chain;
+  QDir dir(path);
+  while (true) {
+    QString name = dir.isRoot() ? dir.absolutePath() : dir.dirName();
+    chain.prepend({name, dir.absolutePath()});
+    if (dir.isRoot() || !dir.cdUp()) break;
+  }
+  return chain;
+}
+
+}  // namespace
+
+DirectoryList::DirectoryList(QWidget* parent) : QListWidget(parent) {
+  connect(this, &QListWidget::itemDoubleClicked, this, &DirectoryList::Open);
+}
+
+bool DirectoryList::SetPath(const QString& path) {
+  QDir dir(path);
+  QFileInfo info(dir.absolutePath());
+  if (!info.isDir() || !info.isReadable() || !info.isExecutable()) return false;
+  QStringList subfolders =
+      dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+
+  QString absolute = QDir::cleanPath(dir.absolutePath());
+  bool changed = absolute != path_;
+  path_ = absolute;
+  clear();
+  QIcon openFolder = style()->standardIcon(QStyle::SP_DirOpenIcon);
+  QIcon closedFolder = style()->standardIcon(QStyle::SP_DirClosedIcon);
+  QList<QPair<QString, QString>> ancestors = Ancestors(path_);
+  for (int depth = 0; depth < ancestors.size(); ++depth)
+    addItem(FolderItem(ancestors[depth].first, ancestors[depth].second, depth, openFolder));
+  setCurrentRow(count() - 1);
+  for (const QString& name : subfolders)
+    addItem(FolderItem(name, dir.absoluteFilePath(name), ancestors.size(), closedFolder));
+  if (changed) emit PathChanged(path_);
+  return true;
+}
+
+void DirectoryList::Open(QListWidgetItem* item) {
+  QString path = item->data(kPathRole).toString();
+  if (!SetPath(path)) emit Unreadable(path);
+}
+
+QStringList BitmapFilesIn(const QString& folder) {
+  QStringList bitmaps;
+  for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+    if (name.endsWith(".bmp", Qt::CaseInsensitive)) bitmaps << name;
+  return bitmaps;
+}
+
+}  // namespace morvex

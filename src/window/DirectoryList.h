@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QListWidget>
+#include <QString>
+
+namespace morvex {
+
+// The folder list: the current folder's path from the root, one line per folder, and below it
+// the current folder's subfolders. A double click opens a folder.
+class DirectoryList : public QListWidget {
+  Q_OBJECT
+
+ public:
+  explicit DirectoryList(QWidget* parent = nullptr);
+
+  // Shows `path`. Returns false, and keeps the folder shown before, when it cannot be read.
+  bool SetPath(const QString& path);
+  const QString& Path() const { return path_; }
+
+ signals:
+  // The folder changed, by the user or by the program.
+  void PathChanged(const QString& path);
+  // The user opened a folder that cannot be read.
+  void Unreadable(const QString& path);
+
+ private:
+  void Open(QListWidgetItem* item);
+
+  QString path_;
+};
+
+// The "*.bmp" files of a folder, whatever the case of their names.
+QStringList BitmapFilesIn(const QString& folder);
+
+}  // namespace morvex

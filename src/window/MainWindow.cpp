@@ -1,0 +1,312 @@
+#include "window/MainWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStorageInfo>
+#include <algorithm>
+
+#include "conversion/ConversionRun.h"
+#include "conversion/StartUp.h"
+#include "settings/SettingsHandlers.h"
+#include "window/DirectoryList.h"
+#include "window/Fonts.h"
+#include "window/Twips.h"
+
+namespace morvex {
+
+namespace {
+
+constexpr int kClientWidth = 8310;
+constexpr int kClientHeight = 6675;
+
+struct Place {
+  int left, top, width, height;
+};
+
+template <typename Widget>
+Widget* Put(Widget* widget, const char* name, const Twips& twips, Place place) {
+  widget->setObjectName(name);
+  widget->setGeometry(twips.Rect(place.left, place.top, place.width, place.height));
+  return widget;
+}
+
+// A caption never cuts its text: where the font needs more room than its place gives, it grows
+// to the right, into the free space beside it.
+QLabel* Caption(QWidget* client, const char* name, const char* text, const Twips& twips,
+                Place place) {
+  auto* label = Put(new QLabel(QString::fromUtf8(text), client), name, twips, place);
+  label->setFont(ArialFont(true));
+  label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+  return label;
+}
+
+QLineEdit* ReadOnlyField(QWidget* client, const char* name, const Twips& twips, Place place) {
+  auto* field = Put(new QLineEdit(client), name, twips, place);
+  field->setReadOnly(true);
+  field->setFont(ArialFont(true));
+  return field;
+}
+
+QPushButton* Button(QWidget* client, const char* name, const char* text, const Twips& twips,
+                    Place place) {
+  auto* button = Put(new QPushButton(text, client), name, twips, place);
+  button->setFont(ArialFont(false));
+  button->setAutoDefault(true);  // Enter presses a button that has the focus
+  return button;
+}
+
+// A selection list whose entries do not fit grows to the right, up to the client's edge.
+void FitEntries(QComboBox* combo, int clientWidth) {
+  int room = clientWidth - combo->x() - 8;
+  combo->resize(
+      std::clamp(combo->sizeHint().width(), combo->width(), std::max(room, combo->width())),
+      combo->height());
+}
+
+void Separator(QWidget* client, const char* name, const Twips& twips, int left, int top,
+               int right) {
+  auto* line = new QFrame(client);
+  line->setObjectName(name);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  line->setGeometry(twips.ToPixels(left), twips.ToPixels(top) - 1, twips.ToPixels(right - left), 2);
+}
+
+QString DriveLabel(const QStorageInfo& volume) {
+  QString name = volume.displayName();
+  return name == volume.rootPath() ? volume.rootPath() : volume.rootPath() + "  [" + name + "]";
+}
+
+}  // namespace
+
+Drive::Drive(MessageBoxes& boxes, QWidget* parent) : QMainWindow(parent), boxes_(boxes) {
+  setObjectName("Drive");
+  setWindowTitle("Morvex1600E - 1.157");
+  Twips twips(screen()->logicalDotsPerInch());
+  CreateControls(twips);
+  Form_Load();
+}
+
+void Drive::CreateControls(const Twips& twips) {
+  auto* client = new QWidget(this);
+  client->setFont(DefaultFont());
+  client->setFixedSize(twips.ToPixels(kClientWidth), twips.ToPixels(kClientHeight));
+  setCentralWidget(client);
+
+  Caption(client, "Label1", " Choose Picture Folder:", twips, {240, 360, 2535, 255});
+  laufwerk_ = Put(new QComboBox(client), "Laufwerk", twips, {240, 720, 2895, 315});
+  pfadOrdner_ = Put(new DirectoryList(client), "PfadOrdner", twips, {240, 1070, 2880, 2790});
+  fileOrdner_ = Put(new QListWidget(client), "FileOrdner", twips, {240, 3840, 2880, 2430});
+
+  Caption(client, "Label2", "Frames per second:", twips, {3600, 360, 2655, 255});
+  combo1_ = Put(new QComboBox(client), "Combo1", twips, {6600, 360, 1335, 315});
+  Caption(client, "Text2", "Memory Extention PC-1600 :", twips, {3600, 960, 2535, 255});
+  Caption(client, "Text4", "Slot S1:", twips, {5400, 1370, 855, 275});
+  combo2_ = Put(new QComboBox(client), "Combo2", twips, {6600, 1320, 1335, 315});
+  Caption(client, "Text5", "Slot S2:", twips, {5400, 1830, 855, 285});
+  combo3_ = Put(new QComboBox(client), "Combo3", twips, {6600, 1800, 1335, 315});
+  Caption(client, "Text3", "Video lenght without kompression:", twips, {3600, 2350, 3495, 255});
+  textVideoLng_ = ReadOnlyField(client, "TextVideoLng", twips, {7200, 2320, 735, 360});
+  Separator(client, "Line1", twips, 3600, 2880, 7920);
+
+  Caption(client, "Text6", "Video Name:", twips, {3600, 3100, 1335, 255});
+  videoName_ = Put(new QLineEdit(client), "VideoName", twips, {5520, 3100, 2415, 360});
+  videoName_->setFont(ArialFont(false));
+  Caption(client, "Label5", "Kompression:", twips, {3600, 3680, 1815, 255});
+  checkVKomp_ = Put(new QCheckBox(client), "CheckVKomp", twips, {5520, 3680, 255, 255});
+  checkVKomp_->setChecked(true);
+  Caption(client, "Label6", "Value:", twips, {6120, 3680, 855, 255});
+  comboVKompST_ = Put(new QComboBox(client), "ComboVKompST", twips, {6960, 3680, 975, 315});
+  Caption(client, "Label7", "Video lenght PC-1600 (sec.) :", twips, {3600, 4245, 3495, 255});
+  textVidSekReal_ = ReadOnlyField(client, "TextVidSekReal", twips, {7200, 4250, 735, 360});
+  Separator(client, "Line1_2", twips, 3600, 4780, 7920);
+
+  Caption(client, "Label3", "Create Videoplayer for PC-1600:", twips, {3600, 5050, 3855, 255});
+  checkvPlay_ = Put(new QCheckBox(client), "CheckvPlay", twips, {7680, 5050, 255, 255});
+  Caption(client, "Label4", "Create Basic Startprogramm:", twips, {3600, 5450, 3135, 255});
+  checkStartBas_ = Put(new QCheckBox(client), "CheckStartBas", twips, {7680, 5450, 255, 255});
+
+  eingabe_ = Button(client, "Eingabe", "Start", twips, {3480, 6000, 1335, 375});
+  abbruch_ = Button(client, "Abbruch", "Exit", twips, {5160, 6000, 1335, 375});
+  hilfe_ = Button(client, "Hilfe", "Help", twips, {6840, 6000, 1215, 375});
+
+  // The focus order of the window's design.
+  QWidget* order[] = {eingabe_,  videoName_,  textVideoLng_, abbruch_,
+                      hilfe_,    combo1_,     fileOrdner_,   pfadOrdner_,
+                      combo2_,   combo3_,     checkvPlay_,   checkStartBas_,
+                      laufwerk_, checkVKomp_, comboVKompST_, textVidSekReal_};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+  connect(laufwerk_, &QComboBox::activated, this, &Drive::Laufwerk_Change);
+  connect(pfadOrdner_, &DirectoryList::PathChanged, this, &Drive::PfadOrdner_Change);
+  connect(pfadOrdner_, &DirectoryList::Unreadable, this,
+          [this](const QString& path) { Warn("The folder " + path + " cannot be read."); });
+  connect(fileOrdner_, &QListWidget::itemClicked, this, &Drive::FileOrdner_Click);
+  connect(eingabe_, &QPushButton::clicked, this, &Drive::Eingabe_Click);
+  connect(abbruch_, &QPushButton::clicked, this, &Drive::Abbruch_Click);
+  connect(hilfe_, &QPushButton::clicked, this, &Drive::Hilfe_Click);
+  for (SelectionList list : {SelectionList::Combo1, SelectionList::Combo2, SelectionList::Combo3,
+                             SelectionList::ComboVKompST})
+    connect(ListWidget(list), &QComboBox::activated, this, [this, list] { List_Click(list); });
+}
+
+void Drive::Form_Load() {
+  FillDrives();
+  pfadOrdner_->SetPath(QCoreApplication::applicationDirPath());
+  SelectDriveOf(pfadOrdner_->Path());
+  eingabe_->setDefault(true);
+  eingabe_->setFocus();
+  StartUpProgramState(state_, *this);
+  for (QComboBox* combo : {combo1_, combo2_, combo3_, comboVKompST_})
+    FitEntries(combo, centralWidget()->width());
+}
+
+void Drive::FillDrives() {
+  QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
+  std::sort(volumes.begin(), volumes.end(), [](const QStorageInfo& a, const QStorageInfo& b) {
+    return a.rootPath() < b.rootPath();
+  });
+  for (const QStorageInfo& volume : volumes)
+    if (volume.isValid()) laufwerk_->addItem(DriveLabel(volume), volume.rootPath());
+}
+
+void Drive::SelectDriveOf(const QString& path) {
+  QString root = QStorageInfo(path).rootPath();
+  int index = laufwerk_->findData(root);
+  if (index >= 0) laufwerk_->setCurrentIndex(index);
+}
+
+void Drive::Laufwerk_Change(int index) {
+  QString root = laufwerk_->itemData(index).toString();
+  if (!QStorageInfo(root).isReady() || !pfadOrdner_->SetPath(root)) {
+    Warn("The drive " + root + " cannot be read.");
+    SelectDriveOf(pfadOrdner_->Path());
+  }
+}
+
+void Drive::PfadOrdner_Change(const QString& path) {
+  state_.PictureFolder = path.toStdString();
+  FileOrdner_Click();
+  SelectDriveOf(path);
+}
+
+void Drive::FileOrdner_Click() {
+  fileOrdner_->clear();
+  fileOrdner_->addItems(BitmapFilesIn(QString::fromStdString(state_.PictureFolder)));
+}
+
+void Drive::Eingabe_Click() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  morvex::Eingabe_Click(state_, *this, files_);
+  QApplication::restoreOverrideCursor();
+  FileOrdner_Click();  // the run may have written, renamed or removed pictures
+}
+
+void Drive::Hilfe_Click() {
+  if (!help_) {
+    help_ = new HelpWindow();
+    help_->move(frameGeometry().topRight() + QPoint(8, 0));
+  }
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
+}
+
+void Drive::Abbruch_Click() {
+  close();
+}
+
+void Drive::List_Click(SelectionList list) {
+  SettingsHandlers(state_.Settings, state_.BankFileHeader, *this).RunHandler(list);
+}
+
+void Drive::keyPressEvent(QKeyEvent* event) {
+  bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && event->modifiers() == Qt::NoModifier) {
+    eingabe_->click();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+void Drive::Warn(const QString& text) {
+  boxes_.Show(this, MessageKind::Warning, "Warning", text);
+}
+
+QComboBox* Drive::ListWidget(SelectionList list) const {
+  switch (list) {
+    case SelectionList::Combo1:
+      return combo1_;
+    case SelectionList::Combo2:
+      return combo2_;
+    case SelectionList::Combo3:
+      return combo3_;
+    case SelectionList::ComboVKompST:
+      return comboVKompST_;
+  }
+  return nullptr;
+}
+
+void Drive::ShowMessage(MessageKind kind, std::string_view title, std::string_view text) {
+  boxes_.Show(this, kind, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
+              QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void Drive::FocusVideoName() {
+  videoName_->setFocus();
+}
+
+void Drive::ShowText(DisplayField field, std::string_view text) {
+  QLineEdit* target = field == DisplayField::TextVideoLng ? textVideoLng_ : textVidSekReal_;
+  target->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+std::string Drive::VideoNameText() {
+  return videoName_->text().toStdString();
+}
+
+std::string Drive::DecimalSeparator() {
+  return QLocale().decimalPoint().toStdString();
+}
+
+bool Drive::IsChecked(CheckBox box) {
+  switch (box) {
+    case CheckBox::CheckVKomp:
+      return checkVKomp_->isChecked();
+    case CheckBox::CheckvPlay:
+      return checkvPlay_->isChecked();
+    case CheckBox::CheckStartBas:
+      return checkStartBas_->isChecked();
+  }
+  return false;
+}
+
+void Drive::FillList(SelectionList list, const std::vector<std::string>& entries) {
+  QComboBox* combo = ListWidget(list);
+  QSignalBlocker quiet(combo);
+  for (const std::string& entry : entries) combo->addItem(QString::fromStdString(entry));
+  combo->setCurrentIndex(-1);  // filling selects nothing; the program chooses the default
+}
+
+int Drive::SelectedIndex(SelectionList list) {
+  return ListWidget(list)->currentIndex();
+}
+
+void Drive::SetSelectedIndex(SelectionList list, int index) {
+  QComboBox* combo = ListWidget(list);
+  QSignalBlocker quiet(combo);
+  combo->setCurrentIndex(index);
+}
+
+}  // namespace morvex

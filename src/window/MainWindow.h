@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include "conversion/ProgramState.h"
+#include "platform/FileSystem.h"
+#include "platform/WindowPort.h"
+#include "window/HelpWindow.h"
+#include "window/MessageBoxes.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace morvex {
+
+class DirectoryList;
+class Twips;
+
+// Drive: the main window. It owns all state of the program and is the core's window.
+class Drive : public QMainWindow, public WindowPort {
+  Q_OBJECT
+
+ public:
+  explicit Drive(MessageBoxes& boxes, QWidget* parent = nullptr);
+
+  ProgramState& State() { return state_; }
+  HelpWindow* Help() const { return help_; }
+
+  // WindowPort
+  void ShowMessage(MessageKind kind, std::string_view title, std::string_view text) override;
+  void FocusVideoName() override;
+  void ShowText(DisplayField field, std::string_view text) override;
+  std::string VideoNameText() override;
+  std::string DecimalSeparator() override;
+  bool IsChecked(CheckBox box) override;
+  void FillList(SelectionList list, const std::vector<std::string>& entries) override;
+  int SelectedIndex(SelectionList list) override;
+  void SetSelectedIndex(SelectionList list, int index) override;
+
+  // Handlers, named after their control and event.
+  void Form_Load();
+  void Laufwerk_Change(int index);
+  void PfadOrdner_Change(const QString& path);
+  void FileOrdner_Click();
+  void Eingabe_Click();
+  void Hilfe_Click();
+  void Abbruch_Click();
+  void List_Click(SelectionList list);
+
+ protected:
+  // Enter starts the conversion unless a button has the focus, which then takes it itself.
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void CreateControls(const Twips& twips);
+  void FillDrives();
+  void SelectDriveOf(const QString& path);
+  void Warn(const QString& text);
+  QComboBox* ListWidget(SelectionList list) const;
+
+  ProgramState state_;
+  RealFileSystem files_;
+  MessageBoxes& boxes_;
+  QPointer<HelpWindow> help_;
+
+  QComboBox* laufwerk_ = nullptr;
+  DirectoryList* pfadOrdner_ = nullptr;
+  QListWidget* fileOrdner_ = nullptr;
+  QComboBox* combo1_ = nullptr;
+  QComboBox* combo2_ = nullptr;
+  QComboBox* combo3_ = nullptr;
+  QComboBox* comboVKompST_ = nullptr;
+  QLineEdit* textVideoLng_ = nullptr;
+  QLineEdit* videoName_ = nullptr;
+  QLineEdit* textVidSekReal_ = nullptr;
+  QCheckBox* checkVKomp_ = nullptr;
+  QCheckBox* checkvPlay_ = nullptr;
+  QCheckBox* checkStartBas_ = nullptr;
+  QPushButton* eingabe_ = nullptr;
+  QPushButton* abbruch_ = nullptr;
+  QPushButton* hilfe_ = nullptr;
+};
+
+}  // namespace morvex

@@ -1,0 +1,26 @@
+#include "window/MessageBoxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace morvex {
+
+void ModalMessageBoxes::Show(QWidget* parent, MessageKind kind, const QString& title,
+                             const QString& text) {
+  QMessageBox box(parent);
+  box.setWindowTitle(title);
+  box.setText(QString(text).replace("\r\n", "\n"));
+  if (kind == MessageKind::Warning) {
+    box.setIcon(QMessageBox::Warning);
+    box.setStandardButtons(QMessageBox::Ok);
+  } else {
+    box.setIcon(QMessageBox::Information);
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+  }
+  // The busy cursor of a running conversion would hide that the box wants an answer.
+  QApplication::setOverrideCursor(Qt::ArrowCursor);
+  box.exec();
+  QApplication::restoreOverrideCursor();
+}
+
+}  // namespace morvex

@@ -1,0 +1,190 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "support/Pictures.h"
+#include "window/DirectoryList.h"
+#include "window/MainWindow.h"
+
+namespace morvex {
+
+// Answers every box at once and remembers it as "Title|Text".
+class RecordingBoxes : public MessageBoxes {
+ public:
+  void Show(QWidget*, MessageKind, const QString& title, const QString& text) override {
+    shown << title + "|" + text;
+  }
+  QStringList shown;
+};
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  template <typename Widget>
+  static Widget* Control(QWidget& window, const char* name) {
+    auto* widget = window.findChild<Widget*>(name);
+    if (!widget) qFatal("no control %s", name);
+    return widget;
+  }
+
+  static void Choose(QWidget& window, const char* list, int index) {
+    auto* combo = Control<QComboBox>(window, list);
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);  // as a user's click in the list does
+  }
+
+  static void WritePictures(const QString& folder, int count) {
+    testing::WriteNumberedPictures(folder.toStdString(), count);
+  }
+
+ private slots:
+  void startUpStateOfEveryControl() {
+    RecordingBoxes boxes;
+    Drive window(boxes);
+    QCOMPARE(window.windowTitle(), QString("Morvex1600E - 1.157"));
+    QCOMPARE(window.centralWidget()->size(), QSize(554, 445));  // 8310 x 6675 twips at 96 dpi
+    QCOMPARE(Control<QComboBox>(window, "Combo1")->currentText(), QString("6 Frames/sec"));
+    QCOMPARE(Control<QComboBox>(window, "Combo1")->count(), 4);
+    QCOMPARE(Control<QComboBox>(window, "Combo2")->currentText(), QString("0 kb"));
+    QCOMPARE(Control<QComboBox>(window, "Combo3")->currentText(), QString("0 kb"));
+    QCOMPARE(Control<QComboBox>(window, "Combo3")->count(), 2);
+    QCOMPARE(Control<QComboBox>(window, "ComboVKompST")->currentText(), QString("7%"));
+    QCOMPARE(Control<QLineEdit>(window, "TextVideoLng")->text(), QString("3"));
+    QCOMPARE(Control<QLineEdit>(window, "TextVidSekReal")->text(), QString());
+    QCOMPARE(Control<QLineEdit>(window, "VideoName")->text(), QString());
+    QVERIFY(Control<QCheckBox>(window, "CheckVKomp")->isChecked());
+    QVERIFY(!Control<QCheckBox>(window, "CheckvPlay")->isChecked());
+    QVERIFY(!Control<QCheckBox>(window, "CheckStartBas")->isChecked());
+    QVERIFY(Control<QPushButton>(window, "Eingabe")->isDefault());
+    QCOMPARE(Control<QLabel>(window, "Text3")->text(),
+             QString("Video lenght without kompression:"));
+    QVERIFY(Control<QLabel>(window, "Label1")->font().bold());
+    QCOMPARE(Control<QLabel>(window, "Label1")->font().pointSizeF(), 9.75);
+    QCOMPARE(Control<QLabel>(window, "Label1")->geometry(), QRect(16, 24, 169, 17));
+    QCOMPARE(Control<QPushButton>(window, "Hilfe")->geometry(), QRect(456, 400, 81, 25));
+    QString programFolder = QCoreApplication::applicationDirPath();
+    QCOMPARE(Control<DirectoryList>(window, "PfadOrdner")->Path(), programFolder);
+    QCOMPARE(QString::fromStdString(window.State().PictureFolder), programFolder);
+    QCOMPARE(window.State().Settings.PictureCapacity, int16_t{18});
+    QCOMPARE(window.State().Settings.SimilarityThreshold, int16_t{595});
+    QVERIFY(Control<QComboBox>(window, "Laufwerk")->count() > 0);
+    QVERIFY(boxes.shown.isEmpty());
+  }
+
+  void slotWarningPathsThroughTheLists() {
+    RecordingBoxes boxes;
+    Drive window(boxes);
+    const QString warning =
+        "Warning|You don't have 32kb extention in Slot1,\r\nyou can't use 32kb extention in Slot2";
+    Choose(window, "Combo3", 1);
+    QCOMPARE(boxes.shown, QStringList{warning});
+    QCOMPARE(Control<QComboBox>(window, "Combo3")->currentIndex(), 0);
+    QCOMPARE(window.State().Settings.PictureCapacity, int16_t{18});
+
+    Choose(window, "Combo2", 3);
+    Choose(window, "Combo3", 1);
+    QCOMPARE(Control<QLineEdit>(window, "TextVideoLng")->text(), QString("20"));
+    QCOMPARE(boxes.shown.size(), 1);
+
+    Choose(window, "Combo2", 2);
+    QCOMPARE(boxes.shown, (QStringList{warning, warning}));
+    QCOMPARE(Control<QComboBox>(window, "Combo3")->currentIndex(), 0);
+    QCOMPARE(window.State().Settings.PictureCapacity, int16_t{45});
+    QCOMPARE(Control<QLineEdit>(window, "TextVideoLng")->text(), QString("8"));
+  }
+
+  void enterRightAfterStartUpStartsARun() {
+    RecordingBoxes boxes;
+    Drive window(boxes);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(window, "Eingabe"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(boxes.shown, QStringList{"Error|No Filename (CountName) !"});
+    QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>(window, "VideoName"));
+
+    QTemporaryDir folder;
+    WritePictures(folder.path(), 3);
+    QVERIFY(Control<DirectoryList>(window, "PfadOrdner")->SetPath(folder.path()));
+    QTest::keyClicks(Control<QLineEdit>(window, "VideoName"), "cat");
+    QTest::keyClick(Control<QLineEdit>(window, "VideoName"), Qt::Key_Return);
+    QCOMPARE(boxes.shown.last(), QString("Ready|Video file successfully created"));
+    QVERIFY(QFile::exists(folder.filePath("CAT0.VID")));
+    QCOMPARE(Control<QLineEdit>(window, "TextVidSekReal")->text(), QString("0"));
+  }
+
+  void folderChangeUpdatesTheFileList() {
+    RecordingBoxes boxes;
+    Drive window(boxes);
+    QTemporaryDir folder;
+    testing::WriteBytes((folder.path() + "/b001.BMP").toStdString(), {1});
+    testing::WriteBytes((folder.path() + "/B002.bmp").toStdString(), {1});
+    testing::WriteBytes((folder.path() + "/notes.txt").toStdString(), {1});
+    QDir(folder.path()).mkdir("scene2");
+    testing::WriteBytes((folder.path() + "/scene2/B001.bmp").toStdString(), {1});
+
+    auto* folders = Control<DirectoryList>(window, "PfadOrdner");
+    auto* files = Control<QListWidget>(window, "FileOrdner");
+    QVERIFY(folders->SetPath(folder.path()));
+    QCOMPARE(files->count(), 2);
+    QCOMPARE(files->item(0)->text(), QString("b001.BMP"));
+
+    QList<QListWidgetItem*> scene = folders->findItems("scene2", Qt::MatchEndsWith);
+    QCOMPARE(scene.size(), 1);
+    emit folders->itemDoubleClicked(scene[0]);
+    QCOMPARE(QString::fromStdString(window.State().PictureFolder), folder.path() + "/scene2");
+    QCOMPARE(files->count(), 1);
+
+    QVERIFY(!folders->SetPath(folder.path() + "/missing"));
+    QCOMPARE(folders->Path(), folder.path() + "/scene2");
+  }
+
+  void helpTwiceGivesOneWindowAndReopensAtTheTop() {
+    RecordingBoxes boxes;
+    Drive window(boxes);
+    window.show();
+    auto* help = Control<QPushButton>(window, "Hilfe");
+    help->click();
+    QPointer<HelpWindow> first = window.Help();
+    QVERIFY(first && first->isVisible());
+    help->click();
+    QCOMPARE(window.Help(), first.data());
+    QCOMPARE(first->windowTitle(), QString("Hilfe"));
+    QVERIFY(first->Text1()->toPlainText().startsWith(
+        "How to create a video on your PC-1600.\n\n\nGeneral requierements:"));
+    QVERIFY(first->Text1()->toPlainText().endsWith("Viel Spaß mit Euren Videos,\n"));
+
+    first->Text1()->setPlainText("typed over");
+    first->close();
+    QTRY_VERIFY(first.isNull());  // destroyed when closed
+    help->click();
+    QVERIFY(window.Help()->Text1()->toPlainText().startsWith("How to create"));
+    window.Help()->close();
+  }
+
+  void exitWithHelpOpenLeavesHelpOpen() {
+    RecordingBoxes boxes;
+    Drive window(boxes);
+    window.show();
+    Control<QPushButton>(window, "Hilfe")->click();
+    QPointer<HelpWindow> help = window.Help();
+    Control<QPushButton>(window, "Abbruch")->click();
+    QVERIFY(!window.isVisible());
+    QVERIFY(help && help->isVisible());
+    help->close();
+  }
+};
+
+}  // namespace morvex
+
+QTEST_MAIN(morvex::MainWindowTest)
+#include "MainWindowTest.moc"
