@@ -1,8 +1,11 @@
 #include "window/DirectoryList.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QStyle>
+#include <algorithm>
 
 namespace morvex {
 
@@ -57,6 +60,40 @@ bool DirectoryList::SetPath(const QString& path) {
     addItem(FolderItem(name, dir.absoluteFilePath(name), ancestors.size(), closedFolder));
   if (changed) emit PathChanged(path_);
   return true;
+}
+
+void DirectoryList::keyboardSearch(const QString& typed) {
+  // Letters typed in quick succession make one search, as in any list.
+  if (!typedSince_.isValid() || typedSince_.elapsed() > QApplication::keyboardInputInterval())
+    typed_.clear();
+  typedSince_.start();
+  typed_ += typed;
+  const QString& search = typed_;
+  if (count() == 0) return;
+  // A first letter moves on to the next match; more letters refine the match at hand.
+  int start = std::max(currentRow(), 0);
+  int first = search.size() > 1 ? 0 : 1;
+  for (int step = first; step < first + count(); ++step) {
+    QListWidgetItem* candidate = item((start + step) % count());
+    if (candidate->text().trimmed().startsWith(search, Qt::CaseInsensitive)) {
+      setCurrentItem(candidate);
+      return;
+    }
+  }
+}
+
+void DirectoryList::keyPressEvent(QKeyEvent* event) {
+  bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  QListWidgetItem* highlighted = currentItem();
+  if (enter && highlighted && highlighted->data(kPathRole).toString() != path_) {
+    Open(highlighted);
+    return;
+  }
+  if (enter) {
+    event->ignore();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
 }
 
 void DirectoryList::Open(QListWidgetItem* item) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QString>
 
@@ -17,16 +18,25 @@ class DirectoryList : public QListWidget {
   bool SetPath(const QString& path);
   const QString& Path() const { return path_; }
 
+  // Typing jumps to the folder whose name begins with the typed letters.
+  void keyboardSearch(const QString& search) override;
+
  signals:
   // The folder changed, by the user or by the program.
   void PathChanged(const QString& path);
   // The user opened a folder that cannot be read.
   void Unreadable(const QString& path);
 
+ protected:
+  // Enter opens the highlighted folder; on the folder already open it goes to the window.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void Open(QListWidgetItem* item);
 
   QString path_;
+  QString typed_;
+  QElapsedTimer typedSince_;
 };
 
 // The "*.bmp" files of a folder, whatever the case of their names.

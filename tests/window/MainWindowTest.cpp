@@ -144,6 +144,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(QString::fromStdString(window.State().PictureFolder), folder.path() + "/scene2");
     QCOMPARE(files->count(), 1);
 
+    QVERIFY(folders->SetPath(folder.path()));
+    QDir(folder.path()).mkdir("scene1");
+    QVERIFY(folders->SetPath(folder.path()));
+    QTest::keyClicks(folders, "scene2");  // typed letters find the folder, Enter opens it
+    QTest::keyClick(folders, Qt::Key_Return);
+    QCOMPARE(folders->Path(), folder.path() + "/scene2");
+
     QVERIFY(!folders->SetPath(folder.path() + "/missing"));
     QCOMPARE(folders->Path(), folder.path() + "/scene2");
   }
