@@ -7,6 +7,7 @@
 #include "conversion/ConversionRun.h"
 #include "conversion/PictureScan.h"
 #include "conversion/StartUp.h"
+#include "pc1600/VideoPlayback.h"
 #include "platform/HeadlessWindow.h"
 #include "settings/SettingsHandlers.h"
 #include "support/Pictures.h"
@@ -91,6 +92,20 @@ void BM_ReadPicturesAndWriteSameBytes(benchmark::State& benchmarkState) {
   }
 }
 BENCHMARK(BM_ReadPicturesAndWriteSameBytes)->Unit(benchmark::kMillisecond);
+
+// Emulating the player through a whole 120-picture video (20 seconds on the PC-1600).
+void BM_Play120Pictures(benchmark::State& benchmarkState) {
+  const std::string folder = Pictures().folder.String();
+  ConvertOnce(folder, false);
+  PlayerImageBytes player{};
+  BuildPlayerImage(player);
+  RealFileSystem files;
+  for (auto _ : benchmarkState) {
+    PlayedVideo video = PlayVideo(files, folder, "BENCH", player);
+    if (video.screens.size() != 120) benchmarkState.SkipWithError("wrong screen count");
+  }
+}
+BENCHMARK(BM_Play120Pictures)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace morvex

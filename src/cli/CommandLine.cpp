@@ -4,13 +4,17 @@
 #include <locale.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <map>
 #include <ostream>
 #include <string>
 
 #include "conversion/ConversionRun.h"
 #include "conversion/StartUp.h"
+#include "conversion/VideoName.h"
+#include "pc1600/VideoPlayback.h"
 #include "platform/HeadlessWindow.h"
+#include "preview/GifWriter.h"
 #include "settings/SettingsHandlers.h"
 
 namespace morvex {
@@ -122,6 +126,51 @@ int RunConvert(const ConvertOptions& options, std::ostream& out) {
   return outcome == RunOutcome::Ready ? 0 : 1;
 }
 
+struct PlayOptions {
+  std::string folder;
+  std::string name;
+  std::string gif;
+};
+
+void AddPlayCommand(CLI::App& app, PlayOptions& options) {
+  CLI::App* play = app.add_subcommand(
+      "play", "Play the video NAME of FOLDER through the PC-1600 player and list its screens");
+  play->add_option("FOLDER", options.folder, "Folder holding NAME0.VID ...")->required();
+  play->add_option("--name", options.name, "Video name, as given to convert")->required();
+  play->add_option("--gif", options.gif, "Also write the screens as an animated GIF");
+}
+
+int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+  PlayerImageBytes player{};
+  BuildPlayerImage(player);
+  RealFileSystem files;
+  PlayedVideo video;
+  try {
+    video = PlayVideo(files, options.folder, PrepareVideoName(options.name), player);
+  } catch (const PlaybackError& error) {
+    err << "Error: " << error.what() << '\n';
+    return 1;
+  }
+  char line[64];
+  for (std::size_t i = 0; i < video.screens.size(); ++i) {
+    std::snprintf(line, sizeof line, "screen %zu: %.3f s\n", i + 1,
+                  video.SecondsOf(video.screens[i]));
+    out << line;
+  }
+  std::snprintf(line, sizeof line, "%zu screens, %.3f s\n", video.screens.size(),
+                video.TotalSeconds());
+  out << line;
+  if (options.gif.empty()) return 0;
+  try {
+    WriteGif(options.gif, video);
+  } catch (const std::runtime_error& error) {
+    err << "Error: " << error.what() << '\n';
+    return 1;
+  }
+  out << "GIF: " << options.gif << '\n';
+  return 0;
+}
+
 // The usage of the command the user asked for, or of the program when none was recognised.
 std::string UsageOf(const CLI::App& app) {
   const CLI::App* context = &app;
@@ -138,6 +187,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   app.require_subcommand(1);
   ConvertOptions convert;
   AddConvertCommand(app, convert);
+  PlayOptions play;
+  AddPlayCommand(app, play);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
@@ -151,6 +202,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     return 2;
   }
   if (app.got_subcommand("convert")) return RunConvert(convert, out);
+  if (app.got_subcommand("play")) return RunPlay(play, out, err);
   return 2;
 }
 

@@ -1,0 +1,110 @@
+#include "preview/GifWriter.h"
+
+#include <gif_lib.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace morvex {
+
+namespace {
+
+constexpr int kDotPitch = 4;  // pixels per dot, the last one left as a gap between dots
+constexpr int kBorder = 8;
+constexpr int kWidth = 156 * kDotPitch + 2 * kBorder;
+constexpr int kHeight = 32 * kDotPitch + 2 * kBorder;
+constexpr GifColorType kLcdBackground = {0xB4, 0xC0, 0x9C};
+constexpr GifColorType kLcdDot = {0x23, 0x2A, 0x1F};
+
+class GifFile {
+ public:
+  explicit GifFile(const std::string& path) : path_(path) {
+    int error = 0;
+    file_ = EGifOpenFileName(path.c_str(), false, &error);
+    if (!file_) Fail(error);
+  }
+  ~GifFile() {
+    if (file_) EGifCloseFile(file_, nullptr);
+  }
+
+  void Check(int result) {
+    if (result == GIF_ERROR) Fail(file_->Error);
+  }
+  void Close() {
+    int error = 0;
+    GifFileType* file = file_;
+    file_ = nullptr;
+    if (EGifCloseFile(file, &error) == GIF_ERROR) Fail(error);
+  }
+  GifFileType* Get() { return file_; }
+
+ private:
+  [[noreturn]] void Fail(int error) {
+    const char* reason = GifErrorString(error);
+    throw std::runtime_error("cannot write " + path_ + ": " + (reason ? reason : "unknown error"));
+  }
+
+  std::string path_;
+  GifFileType* file_ = nullptr;
+};
+
+std::vector<GifPixelType> Pixels(const ScreenImage& dots) {
+  std::vector<GifPixelType> pixels(kWidth * kHeight, 0);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 156; ++x) {
+      if (!(dots[156 * (y / 8) + x] & (1 << (y % 8)))) continue;
+      for (int dy = 0; dy < kDotPitch - 1; ++dy)
+        for (int dx = 0; dx < kDotPitch - 1; ++dx)
+          pixels[(kBorder + y * kDotPitch + dy) * kWidth + kBorder + x * kDotPitch + dx] = 1;
+    }
+  return pixels;
+}
+
+void PutLoopForever(GifFile& gif) {
+  static const unsigned char kNetscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+  static const unsigned char kForever[] = {0x01, 0x00, 0x00};
+  gif.Check(EGifPutExtensionLeader(gif.Get(), APPLICATION_EXT_FUNC_CODE));
+  gif.Check(EGifPutExtensionBlock(gif.Get(), sizeof kNetscape, kNetscape));
+  gif.Check(EGifPutExtensionBlock(gif.Get(), sizeof kForever, kForever));
+  gif.Check(EGifPutExtensionTrailer(gif.Get()));
+}
+
+void PutFrame(GifFile& gif, const ScreenImage& dots, int delayCentiseconds) {
+  GraphicsControlBlock control{};
+  control.DisposalMode = DISPOSE_DO_NOT;
+  control.DelayTime = delayCentiseconds;
+  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  GifByteType extension[4];
+  std::size_t size = EGifGCBToExtension(&control, extension);
+  gif.Check(EGifPutExtension(gif.Get(), GRAPHICS_EXT_FUNC_CODE, static_cast<int>(size), extension));
+  gif.Check(EGifPutImageDesc(gif.Get(), 0, 0, kWidth, kHeight, false, nullptr));
+  std::vector<GifPixelType> pixels = Pixels(dots);
+  for (int row = 0; row < kHeight; ++row)
+    gif.Check(EGifPutLine(gif.Get(), &pixels[row * kWidth], kWidth));
+}
+
+}  // namespace
+
+void WriteGif(const std::string& path, const PlayedVideo& video) {
+  GifFile gif(path);
+  EGifSetGifVersion(gif.Get(), true);
+  GifColorType colours[] = {kLcdBackground, kLcdDot};
+  ColorMapObject* palette = GifMakeMapObject(2, colours);
+  int result = EGifPutScreenDesc(gif.Get(), kWidth, kHeight, 1, 0, palette);
+  GifFreeMapObject(palette);
+  gif.Check(result);
+  PutLoopForever(gif);
+  // Delays in hundredths of a second, rounded so that the total stays true.
+  double elapsed = 0;
+  int written = 0;
+  for (const ShownScreen& screen : video.screens) {
+    elapsed += video.SecondsOf(screen);
+    int until = static_cast<int>(std::lround(elapsed * 100));
+    PutFrame(gif, screen.dots, std::max(until - written, 2));
+    written = std::max(until, written + 2);
+  }
+  gif.Close();
+}
+
+}  // namespace morvex
