@@ -1,8 +1,12 @@
 #include "preview/GifWriter.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -20,9 +24,15 @@ constexpr GifColorType kLcdDot = {0x23, 0x2A, 0x1F};
 class GifFile {
  public:
   explicit GifFile(const std::string& path) : path_(path) {
+    // Opened here rather than by the library, which would make the file readable by its owner only.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
     int error = 0;
-    file_ = EGifOpenFileName(path.c_str(), false, &error);
-    if (!file_) Fail(error);
+    file_ = EGifOpenFileHandle(fd, &error);
+    if (!file_) {
+      ::close(fd);
+      Fail(error);
+    }
   }
   ~GifFile() {
     if (file_) EGifCloseFile(file_, nullptr);

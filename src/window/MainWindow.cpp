@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -18,6 +19,7 @@
 
 #include "conversion/ConversionRun.h"
 #include "conversion/StartUp.h"
+#include "conversion/VideoName.h"
 #include "settings/SettingsHandlers.h"
 #include "window/DirectoryList.h"
 #include "window/Fonts.h"
@@ -95,6 +97,7 @@ Drive::Drive(MessageBoxes& boxes, QWidget* parent) : QMainWindow(parent), boxes_
   setWindowTitle("Morvex1600E - 1.157");
   Twips twips(screen()->logicalDotsPerInch());
   CreateControls(twips);
+  CreateMenus();
   Form_Load();
 }
 
@@ -159,6 +162,33 @@ void Drive::CreateControls(const Twips& twips) {
   for (SelectionList list : {SelectionList::Combo1, SelectionList::Combo2, SelectionList::Combo3,
                              SelectionList::ComboVKompST})
     connect(ListWidget(list), &QComboBox::activated, this, [this, list] { List_Click(list); });
+}
+
+// The menu bar sits above the client area, which keeps its size and layout.
+void Drive::CreateMenus() {
+  QMenu* video = menuBar()->addMenu("&Video");
+  QAction* preview = video->addAction("&Preview", this, &Drive::Preview_Click);
+  preview->setObjectName("PreviewAction");
+}
+
+void Drive::Preview_Click() {
+  std::string name = PrepareVideoName(VideoNameText());
+  if (name.empty()) {
+    Warn("Type the name of the video to preview in \"Video Name\".");
+    FocusVideoName();
+    return;
+  }
+  PlayedVideo video;
+  try {
+    video = PlayVideo(files_, state_.PictureFolder, name, state_.PlayerImage);
+  } catch (const PlaybackError& error) {
+    Warn("The video cannot be played:\n" + QString::fromStdString(error.what()));
+    return;
+  }
+  if (preview_) preview_->close();
+  preview_ = new PreviewWindow(std::move(video), "Preview " + QString::fromStdString(name), boxes_);
+  preview_->move(frameGeometry().bottomLeft() + QPoint(0, 8));
+  preview_->show();
 }
 
 void Drive::Form_Load() {

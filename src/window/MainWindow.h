@@ -8,6 +8,7 @@
 #include "platform/WindowPort.h"
 #include "window/HelpWindow.h"
 #include "window/MessageBoxes.h"
+#include "window/PreviewWindow.h"
 
 class QCheckBox;
 class QComboBox;
@@ -50,6 +51,9 @@ class Drive : public QMainWindow, public WindowPort {
   void Hilfe_Click();
   void Abbruch_Click();
   void List_Click(SelectionList list);
+  // Video > Preview: plays the video of the current folder and name through the player.
+  void Preview_Click();
+  PreviewWindow* Preview() const { return preview_; }
 
  protected:
   // Enter starts the conversion unless a button has the focus, which then takes it itself.
@@ -57,6 +61,7 @@ class Drive : public QMainWindow, public WindowPort {
 
  private:
   void CreateControls(const Twips& twips);
+  void CreateMenus();
   void FillDrives();
   void SelectDriveOf(const QString& path);
   void Warn(const QString& text);
@@ -66,6 +71,7 @@ class Drive : public QMainWindow, public WindowPort {
   RealFileSystem files_;
   MessageBoxes& boxes_;
   QPointer<HelpWindow> help_;
+  QPointer<PreviewWindow> preview_;
 
   QComboBox* laufwerk_ = nullptr;
   DirectoryList* pfadOrdner_ = nullptr;

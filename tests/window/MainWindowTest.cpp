@@ -12,6 +12,7 @@
 #include "support/Pictures.h"
 #include "window/DirectoryList.h"
 #include "window/MainWindow.h"
+#include "window/PreviewWindow.h"
 
 namespace morvex {
 
@@ -176,6 +177,38 @@ class MainWindowTest : public QObject {
     help->click();
     QVERIFY(window.Help()->Text1()->toPlainText().startsWith("How to create"));
     window.Help()->close();
+  }
+
+  void previewPlaysTheConvertedVideo() {
+    RecordingBoxes boxes;
+    Drive window(boxes);
+    QTemporaryDir folder;
+    WritePictures(folder.path(), 6);
+    QVERIFY(Control<DirectoryList>(window, "PfadOrdner")->SetPath(folder.path()));
+    Control<QLineEdit>(window, "VideoName")->setText("cat");
+
+    window.findChild<QAction*>("PreviewAction")->trigger();
+    QCOMPARE(boxes.shown.size(), 1);
+    QVERIFY(boxes.shown[0].contains("CAT0.VID: the file is missing"));
+    QVERIFY(!window.Preview());
+
+    Control<QPushButton>(window, "Eingabe")->click();
+    window.findChild<QAction*>("PreviewAction")->trigger();
+    PreviewWindow* preview = window.Preview();
+    QVERIFY(preview);
+    QCOMPARE(preview->Video().screens.size(), std::size_t{6});
+    QCOMPARE(preview->CurrentScreen(), 0);
+    QCOMPARE(Control<QLabel>(*preview, "Position")->text(),
+             QString("Screen 1 of 6   0.00 s of 1.00 s"));
+    preview->Step();
+    QCOMPARE(preview->CurrentScreen(), 1);
+    preview->PlayOrPause();
+    QVERIFY(preview->IsPlaying());
+    QTRY_COMPARE_WITH_TIMEOUT(preview->CurrentScreen(), 5, 3000);
+    QTRY_VERIFY(!preview->IsPlaying());
+    QVERIFY(preview->ExportGif(folder.filePath("cat.gif")));
+    QVERIFY(QFileInfo(folder.filePath("cat.gif")).size() > 100);
+    preview->close();
   }
 
   void exitWithHelpOpenLeavesHelpOpen() {

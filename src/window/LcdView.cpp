@@ -1,0 +1,33 @@
+#include "window/LcdView.h"
+
+#include <QPainter>
+
+namespace morvex {
+
+namespace {
+constexpr int kDotPitch = 4;
+constexpr int kBorder = 10;
+const QColor kBackground(0xB4, 0xC0, 0x9C);
+const QColor kDot(0x23, 0x2A, 0x1F);
+}  // namespace
+
+LcdView::LcdView(QWidget* parent) : QWidget(parent) {
+  setFixedSize(156 * kDotPitch + 2 * kBorder, 32 * kDotPitch + 2 * kBorder);
+}
+
+void LcdView::Show(const ScreenImage& dots) {
+  dots_ = dots;
+  update();
+}
+
+void LcdView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), kBackground);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 156; ++x)
+      if (dots_[156 * (y / 8) + x] & (1 << (y % 8)))
+        painter.fillRect(kBorder + x * kDotPitch, kBorder + y * kDotPitch, kDotPitch - 1,
+                         kDotPitch - 1, kDot);
+}
+
+}  // namespace morvex
