@@ -7,9 +7,11 @@
 #include "conversion/ConversionRun.h"
 #include "conversion/PictureScan.h"
 #include "conversion/StartUp.h"
+#include "import/FilmImport.h"
 #include "pc1600/VideoPlayback.h"
 #include "platform/HeadlessWindow.h"
 #include "settings/SettingsHandlers.h"
+#include "support/FilmWriter.h"
 #include "support/Pictures.h"
 
 namespace morvex {
@@ -106,6 +108,24 @@ void BM_Play120Pictures(benchmark::State& benchmarkState) {
   }
 }
 BENCHMARK(BM_Play120Pictures)->Unit(benchmark::kMillisecond);
+
+// A 10-second 640 x 360 film at 24 frames per second, imported at 8 pictures per second.
+void BM_Import10SecondFilm(benchmark::State& benchmarkState) {
+  testing::TempFolder work;
+  std::string film = (work.Path() / "film.mp4").string();
+  testing::WriteFilm(film, "mpeg4", 640, 360, 240, 24, [](int f, int x, int y) {
+    return static_cast<uint8_t>((x + 3 * f) % 256 ^ (y * 2));
+  });
+  ImportOptions options;
+  options.framesPerSecond = 8;
+  options.dither = DitherMode::FloydSteinberg;
+  options.overwrite = true;
+  std::string folder = (work.Path() / "pictures").string();
+  for (auto _ : benchmarkState)
+    if (ImportFilm(film, folder, options).pictures != 80)
+      benchmarkState.SkipWithError("wrong count");
+}
+BENCHMARK(BM_Import10SecondFilm)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace morvex

@@ -2,9 +2,11 @@
 
 #include <langinfo.h>
 #include <locale.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <iostream>
 #include <map>
 #include <ostream>
 #include <string>
@@ -12,6 +14,7 @@
 #include "conversion/ConversionRun.h"
 #include "conversion/StartUp.h"
 #include "conversion/VideoName.h"
+#include "import/FilmImport.h"
 #include "pc1600/VideoPlayback.h"
 #include "platform/HeadlessWindow.h"
 #include "preview/GifWriter.h"
@@ -171,6 +174,81 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+struct ImportCommand {
+  std::string input;
+  std::string folder;
+  ImportOptions options;
+  std::string fit = "fill";
+  std::string dither = "ordered";
+};
+
+void AddImportCommand(CLI::App& app, ImportCommand& command) {
+  CLI::App* import = app.add_subcommand(
+      "import",
+      "Turn a film (a video, an animated GIF, numbered images) into the pictures of FOLDER");
+  ImportOptions& o = command.options;
+  import->add_option("INPUT", command.input, "The film")->required();
+  import->add_option("FOLDER", command.folder, "Folder for B001.bmp, B002.bmp, ...")->required();
+  import->add_option("--fps", o.framesPerSecond, "Pictures per second of film")
+      ->check(CLI::IsMember({4, 5, 6, 8}))
+      ->capture_default_str();
+  import->add_option("--start", o.startSeconds, "Where to begin, in seconds")
+      ->check(CLI::NonNegativeNumber);
+  import
+      ->add_option("--duration", o.durationSeconds, "How much to take, in seconds (all by default)")
+      ->check(CLI::NonNegativeNumber);
+  import
+      ->add_option("--fit", command.fit, "fit: whole picture with bars; fill: cut to fill; stretch")
+      ->check(CLI::IsMember({"fit", "fill", "stretch"}))
+      ->capture_default_str();
+  import->add_option("--dither", command.dither, "How grey becomes dots")
+      ->check(CLI::IsMember({"threshold", "ordered", "floyd-steinberg", "atkinson"}))
+      ->capture_default_str();
+  import->add_option("--level", o.level, "Grey level between dark and light")
+      ->check(CLI::Range(0, 255))
+      ->capture_default_str();
+  import->add_option("--brightness", o.brightness, "-100 to 100")
+      ->check(CLI::Range(-100, 100))
+      ->capture_default_str();
+  import->add_option("--contrast", o.contrast, "-100 to 100")
+      ->check(CLI::Range(-100, 100))
+      ->capture_default_str();
+  import->add_flag("--invert", o.invert, "Light parts become dots");
+  import->add_flag("--overwrite", o.overwrite, "Replace the pictures the folder holds");
+}
+
+int RunImport(ImportCommand& command, std::ostream& out, std::ostream& err) {
+  command.options.fit = *ParseFitMode(command.fit);
+  command.options.dither = *ParseDitherMode(command.dither);
+  bool terminal = &out == &std::cout && ::isatty(STDOUT_FILENO);
+  ImportSummary summary;
+  try {
+    summary = ImportFilm(command.input, command.folder, command.options, [&](int pictures) {
+      if (terminal) out << "\rpicture " << pictures << std::flush;
+      return true;
+    });
+  } catch (const ImportError& error) {
+    if (terminal) out << '\n';
+    err << "Error: " << error.what() << '\n';
+    return 1;
+  }
+  if (terminal) out << '\n';
+  int rate = command.options.framesPerSecond;
+  char line[160];
+  std::snprintf(line, sizeof line, "Wrote %d pictures to %s: %.1f seconds at %d per second.\n",
+                summary.pictures, command.folder.c_str(), summary.seconds, rate);
+  out << line;
+  if (summary.cutAt299) {
+    std::snprintf(
+        line, sizeof line,
+        "The film goes on: a video takes at most %d pictures, %.1f seconds at %d per second.\n",
+        kMaxImportedPictures, static_cast<double>(kMaxImportedPictures) / rate, rate);
+    out << line;
+  }
+  out << MemoryReport(summary.pictures, rate) << '\n';
+  return 0;
+}
+
 // The usage of the command the user asked for, or of the program when none was recognised.
 std::string UsageOf(const CLI::App& app) {
   const CLI::App* context = &app;
@@ -189,6 +267,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   AddConvertCommand(app, convert);
   PlayOptions play;
   AddPlayCommand(app, play);
+  ImportCommand import;
+  AddImportCommand(app, import);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
@@ -203,6 +283,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   }
   if (app.got_subcommand("convert")) return RunConvert(convert, out);
   if (app.got_subcommand("play")) return RunPlay(play, out, err);
+  if (app.got_subcommand("import")) return RunImport(import, out, err);
   return 2;
 }
 

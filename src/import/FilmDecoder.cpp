@@ -1,0 +1,217 @@
+#include "import/FilmDecoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace morvex {
+
+namespace {
+
+// Formats that read any text as a film of its letters: a text file is not a film here.
+bool ReadsTextAsFilm(const char* format) {
+  for (const char* name : {"tty", "bin", "adf", "idf"})
+    if (std::strcmp(format, name) == 0) return true;
+  return false;
+}
+
+struct FrameDeleter {
+  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketDeleter {
+  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
+
+std::string ErrorText(int error) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(error, text, sizeof text);
+  return text;
+}
+
+// The size to scale a frame to so that it fits, fills or matches the display.
+struct ScaledSize {
+  int width, height;
+};
+
+ScaledSize SizeFor(double aspect, FitMode fit) {
+  const double display = static_cast<double>(kDisplayWidth) / kDisplayHeight;
+  if (fit == FitMode::Stretch) return {kDisplayWidth, kDisplayHeight};
+  bool wider = aspect > display;
+  if ((fit == FitMode::Fit) == wider)
+    return {kDisplayWidth, std::max(1, static_cast<int>(std::lround(kDisplayWidth / aspect)))};
+  return {std::max(1, static_cast<int>(std::lround(kDisplayHeight * aspect))), kDisplayHeight};
+}
+
+}  // namespace
+
+FilmDecoder::FilmDecoder(const std::string& path) : path_(path) {
+  try {
+    Open();
+  } catch (...) {
+    Release();  // the destructor does not run for a constructor that throws
+    throw;
+  }
+}
+
+void FilmDecoder::Open() {
+  const std::string& path = path_;
+  // A numbered image sequence is named by a pattern such as frame%03d.png, not by one file.
+  bool pattern = path.find('%') != std::string::npos;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 && !pattern) Fail("file not found");
+  if (S_ISDIR(info.st_mode)) Fail("it is a folder, not a film");
+  av_log_set_level(AV_LOG_QUIET);
+  if (int error = avformat_open_input(&format_, path.c_str(), nullptr, nullptr); error < 0)
+    Fail(error == AVERROR(ENOENT) ? "file not found" : "not a film that can be read", error);
+  if (format_->probe_score <= AVPROBE_SCORE_RETRY || ReadsTextAsFilm(format_->iformat->name))
+    Fail("not a film that can be read");
+  if (int error = avformat_find_stream_info(format_, nullptr); error < 0)
+    Fail("its streams cannot be read", error);
+  const AVCodec* codec = nullptr;
+  stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+  if (stream_ == AVERROR_STREAM_NOT_FOUND) Fail("it has no video stream");
+  if (stream_ < 0 || !codec) Fail("no decoder for its video", stream_ < 0 ? stream_ : 0);
+  decoder_ = avcodec_alloc_context3(codec);
+  if (!decoder_) Fail("out of memory");
+  avcodec_parameters_to_context(decoder_, format_->streams[stream_]->codecpar);
+  if (int error = avcodec_open2(decoder_, codec, nullptr); error < 0)
+    Fail("its video cannot be decoded", error);
+}
+
+FilmDecoder::~FilmDecoder() { Release(); }
+
+void FilmDecoder::Release() {
+  sws_freeContext(scaler_);
+  scaler_ = nullptr;
+  avcodec_free_context(&decoder_);
+  avformat_close_input(&format_);
+}
+
+void FilmDecoder::Fail(const std::string& problem, int error) const {
+  throw ImportError(path_ + ": " + problem + (error < 0 ? " (" + ErrorText(error) + ")" : ""));
+}
+
+double FilmDecoder::DurationSeconds() const {
+  return format_->duration > 0 ? format_->duration / static_cast<double>(AV_TIME_BASE) : 0;
+}
+
+double FilmDecoder::FrameTime(const AVFrame* frame) const {
+  const AVStream* stream = format_->streams[stream_];
+  int64_t pts =
+      frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+  if (pts == AV_NOPTS_VALUE) return 0;
+  int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+  return (pts - start) * av_q2d(stream->time_base);
+}
+
+double FilmDecoder::FrameDuration(const AVFrame* frame) const {
+  const AVStream* stream = format_->streams[stream_];
+  if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0)
+    return 1.0 / av_q2d(stream->avg_frame_rate);
+  if (frame->pkt_duration > 0) return frame->pkt_duration * av_q2d(stream->time_base);
+  return 0.04;
+}
+
+GreyPicture FilmDecoder::Fitted(const AVFrame* frame, FitMode fit) {
+  AVRational pixelAspect =
+      frame->sample_aspect_ratio.num > 0 ? frame->sample_aspect_ratio : AVRational{1, 1};
+  double aspect = frame->width * av_q2d(pixelAspect) / frame->height;
+  ScaledSize size = SizeFor(aspect, fit);
+  scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height,
+                                 static_cast<AVPixelFormat>(frame->format), size.width, size.height,
+                                 AV_PIX_FMT_GRAY8, SWS_AREA, nullptr, nullptr, nullptr);
+  if (!scaler_) Fail("its pictures cannot be scaled");
+  std::vector<uint8_t> scaled(static_cast<std::size_t>(size.width) * size.height);
+  uint8_t* planes[4] = {scaled.data(), nullptr, nullptr, nullptr};
+  int strides[4] = {size.width, 0, 0, 0};
+  sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides);
+
+  // Centred: bars (clear dots) around a fitted picture, the edges of a filling one cut off.
+  GreyPicture grey;
+  grey.fill(255);
+  int offsetX = (size.width - kDisplayWidth) / 2;
+  int offsetY = (size.height - kDisplayHeight) / 2;
+  for (int y = 0; y < kDisplayHeight; ++y)
+    for (int x = 0; x < kDisplayWidth; ++x) {
+      int sx = x + offsetX, sy = y + offsetY;
+      if (sx >= 0 && sx < size.width && sy >= 0 && sy < size.height)
+        grey[y * kDisplayWidth + x] = scaled[sy * size.width + sx];
+    }
+  return grey;
+}
+
+void FilmDecoder::Sample(double start, double duration, int rate, int maxPictures, FitMode fit,
+                         const std::function<bool(const GreyPicture&)>& take) {
+  if (start > 0) {
+    const AVStream* stream = format_->streams[stream_];
+    int64_t first = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    av_seek_frame(format_, stream_, first + static_cast<int64_t>(start / av_q2d(stream->time_base)),
+                  AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(decoder_);
+  }
+  // Containers round timestamps to their time base (a millisecond in Matroska): a frame that
+  // starts within one unit of a moment counts as shown at it.
+  const double sameMoment = std::min(av_q2d(format_->streams[stream_]->time_base), 0.002);
+  int taken = 0;
+  bool stopped = false;
+  auto moment = [&] { return start + static_cast<double>(taken) / rate; };
+  auto done = [&] {
+    return stopped || taken >= maxPictures ||
+           (duration > 0 && taken >= std::lround(duration * rate));
+  };
+  auto emit = [&](const AVFrame* frame) {
+    if (!take(Fitted(frame, fit))) stopped = true;
+    ++taken;
+  };
+
+  FramePtr shown(av_frame_alloc());
+  FramePtr decoded(av_frame_alloc());
+  PacketPtr packet(av_packet_alloc());
+  bool haveShown = false;
+  double shownUntil = 0;
+  // Every frame decoded: the frame before it was on screen at each moment until it came.
+  auto arrive = [&](AVFrame* frame) {
+    double time = FrameTime(frame);
+    const AVFrame* showing = haveShown ? shown.get() : frame;
+    while (!done() && moment() < time - sameMoment) emit(showing);
+    av_frame_unref(shown.get());
+    av_frame_ref(shown.get(), frame);
+    haveShown = true;
+    shownUntil = time + FrameDuration(frame);
+  };
+  auto receive = [&] {
+    while (!done() && avcodec_receive_frame(decoder_, decoded.get()) == 0) {
+      arrive(decoded.get());
+      av_frame_unref(decoded.get());
+    }
+  };
+
+  while (!done()) {
+    int result = av_read_frame(format_, packet.get());
+    if (result == AVERROR_EOF) break;
+    if (result < 0) Fail("the film cannot be read further", result);
+    if (packet->stream_index == stream_ && avcodec_send_packet(decoder_, packet.get()) >= 0)
+      receive();
+    av_packet_unref(packet.get());
+  }
+  avcodec_send_packet(decoder_, nullptr);
+  receive();
+  // The last frame stays on screen for its own duration.
+  while (haveShown && !done() && moment() < shownUntil - sameMoment) emit(shown.get());
+}
+
+}  // namespace morvex

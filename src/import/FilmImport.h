@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "import/FilmDecoder.h"
+#include "import/ImportOptions.h"
+
+namespace morvex {
+
+struct ImportSummary {
+  int pictures = 0;
+  double seconds = 0;      // playing time of the pictures at the chosen rate
+  bool cutAt299 = false;   // the film had more to give than a video can take
+  bool cancelled = false;  // nothing was written
+};
+
+// Told the number of pictures made so far; returns false to cancel the import.
+using ImportProgress = std::function<bool(int pictures)>;
+
+// Turns a film into the pictures B001.bmp, B002.bmp, ... of `folder`, at most 299. The pictures
+// are made in a hidden folder inside it and only moved into place when all are done, so a failed
+// or cancelled import leaves the folder as it was. A folder that already holds pictures is
+// refused unless `options.overwrite`, which removes the old pictures first. Throws ImportError.
+ImportSummary ImportFilm(const std::string& input, const std::string& folder,
+                         const ImportOptions& options, const ImportProgress& progress = {});
+
+// One picture of the film as the PC-1600 will show it, for a live preview of the choices.
+DotPicture ImportStill(const std::string& input, double atSeconds, const ImportOptions& options);
+
+// Which memory of the PC-1600 holds this many pictures without compression.
+std::string MemoryReport(int pictures, int framesPerSecond);
+
+}  // namespace morvex

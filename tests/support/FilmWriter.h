@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace morvex::testing {
+
+// The grey value (0 black, 255 white) of pixel (x, y) in frame `frame`.
+using FilmPixel = std::function<uint8_t(int frame, int x, int y)>;
+
+// Encodes a small film with FFmpeg's own encoders: "ffv1" (lossless, for exact positions),
+// "mpeg4", "gif" or "png" (with a path like "frame%03d.png" for a numbered image sequence).
+void WriteFilm(const std::string& path, const std::string& encoder, int width, int height,
+               int frames, int framesPerSecond, const FilmPixel& pixel);
+
+}  // namespace morvex::testing
