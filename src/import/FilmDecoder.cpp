@@ -92,7 +92,9 @@ void FilmDecoder::Open() {
     Fail("its video cannot be decoded", error);
 }
 
-FilmDecoder::~FilmDecoder() { Release(); }
+FilmDecoder::~FilmDecoder() {
+  Release();
+}
 
 void FilmDecoder::Release() {
   sws_freeContext(scaler_);
