@@ -23,6 +23,7 @@
 #include "settings/SettingsHandlers.h"
 #include "window/DirectoryList.h"
 #include "window/Fonts.h"
+#include "window/ImportDialog.h"
 #include "window/Twips.h"
 
 namespace morvex {
@@ -166,6 +167,8 @@ void Drive::CreateControls(const Twips& twips) {
 
 // The menu bar sits above the client area, which keeps its size and layout.
 void Drive::CreateMenus() {
+  QMenu* file = menuBar()->addMenu("&File");
+  file->addAction("&Import film…", this, &Drive::ImportFilm_Click)->setObjectName("ImportAction");
   QMenu* video = menuBar()->addMenu("&Video");
   QAction* preview = video->addAction("&Preview", this, &Drive::Preview_Click);
   preview->setObjectName("PreviewAction");
@@ -189,6 +192,16 @@ void Drive::Preview_Click() {
   preview_ = new PreviewWindow(std::move(video), "Preview " + QString::fromStdString(name), boxes_);
   preview_->move(frameGeometry().bottomLeft() + QPoint(0, 8));
   preview_->show();
+}
+
+void Drive::ImportFilm_Click() {
+  ImportDialog dialog(boxes_, pfadOrdner_->Path(), state_.FramesPerSecond(), this);
+  connect(&dialog, &ImportDialog::Imported, this, &Drive::ShowFolder);
+  dialog.exec();
+}
+
+void Drive::ShowFolder(const QString& folder) {
+  if (!pfadOrdner_->SetPath(folder)) Warn("The folder " + folder + " cannot be read.");
 }
 
 void Drive::Form_Load() {

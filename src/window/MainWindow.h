@@ -54,6 +54,10 @@ class Drive : public QMainWindow, public WindowPort {
   // Video > Preview: plays the video of the current folder and name through the player.
   void Preview_Click();
   PreviewWindow* Preview() const { return preview_; }
+  // File > Import film…: turns a film into a picture folder, which the folder list then shows.
+  void ImportFilm_Click();
+  // Shows `folder` in the folder list, as a double click there would.
+  void ShowFolder(const QString& folder);
 
  protected:
   // Enter starts the conversion unless a button has the focus, which then takes it itself.

@@ -23,4 +23,9 @@ void ModalMessageBoxes::Show(QWidget* parent, MessageKind kind, const QString& t
   QApplication::restoreOverrideCursor();
 }
 
+bool ModalMessageBoxes::Confirm(QWidget* parent, const QString& title, const QString& text) {
+  return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
 }  // namespace morvex

@@ -15,6 +15,8 @@ class MessageBoxes {
   // Returns when the box is closed.
   virtual void Show(QWidget* parent, MessageKind kind, const QString& title,
                     const QString& text) = 0;
+  // A question with Yes and No; true for Yes.
+  virtual bool Confirm(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
 // Modal boxes: exclamation icon and OK for warnings, information icon with OK and Cancel for
@@ -22,6 +24,7 @@ class MessageBoxes {
 class ModalMessageBoxes : public MessageBoxes {
  public:
   void Show(QWidget* parent, MessageKind kind, const QString& title, const QString& text) override;
+  bool Confirm(QWidget* parent, const QString& title, const QString& text) override;
 };
 
 }  // namespace morvex

@@ -9,8 +9,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/FilmWriter.h"
 #include "support/Pictures.h"
 #include "window/DirectoryList.h"
+#include "window/ImportDialog.h"
+#include "window/LcdView.h"
 #include "window/MainWindow.h"
 #include "window/PreviewWindow.h"
 
@@ -22,7 +25,12 @@ class RecordingBoxes : public MessageBoxes {
   void Show(QWidget*, MessageKind, const QString& title, const QString& text) override {
     shown << title + "|" + text;
   }
+  bool Confirm(QWidget*, const QString& title, const QString& text) override {
+    shown << title + "|" + text;
+    return answer;
+  }
   QStringList shown;
+  bool answer = false;
 };
 
 class MainWindowTest : public QObject {
@@ -209,6 +217,35 @@ class MainWindowTest : public QObject {
     QVERIFY(preview->ExportGif(folder.filePath("cat.gif")));
     QVERIFY(QFileInfo(folder.filePath("cat.gif")).size() > 100);
     preview->close();
+  }
+
+  void importAFilmIntoANewFolder() {
+    RecordingBoxes boxes;
+    Drive window(boxes);
+    QTemporaryDir root;
+    QString film = root.filePath("bar.mkv");
+    testing::WriteFilm(film.toStdString(), "ffv1", 312, 64, 24, 24, [](int f, int x, int) {
+      return static_cast<uint8_t>(x >= 4 * f && x < 4 * f + 8 ? 0 : 255);
+    });
+    ImportDialog dialog(boxes, root.path(), 6, &window);
+    QObject::connect(&dialog, &ImportDialog::Imported, &window, &Drive::ShowFolder);
+    dialog.SetFilm(film);
+    dialog.UpdateStill();
+    const ScreenImage& still = dialog.Still()->Dots();
+    QVERIFY(std::any_of(still.begin(), still.end(), [](uint8_t b) { return b != 0; }));
+
+    QVERIFY(dialog.RunImport());
+    QCOMPARE(dialog.WrittenFolder(), root.filePath("bar"));
+    QVERIFY(QFile::exists(root.filePath("bar/B006.bmp")));
+    QCOMPARE(Control<DirectoryList>(window, "PfadOrdner")->Path(), root.filePath("bar"));
+    QCOMPARE(Control<QListWidget>(window, "FileOrdner")->count(), 6);
+    QVERIFY(boxes.shown.last().startsWith("Import film|6 pictures written to"));
+
+    // A second import into the same folder asks first; No keeps the pictures.
+    ImportDialog again(boxes, root.path(), 6, &window);
+    again.SetFilm(film);
+    QVERIFY(!again.RunImport());
+    QVERIFY(boxes.shown.last().contains("already holds pictures"));
   }
 
   void exitWithHelpOpenLeavesHelpOpen() {

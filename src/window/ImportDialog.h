@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+
+#include "import/FilmImport.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+
+namespace morvex {
+
+class LcdView;
+class MessageBoxes;
+
+// File > Import film…: the choices of an import, a live still of the film as the PC-1600 will
+// show it, and the import itself with a progress bar that can be cancelled.
+class ImportDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  ImportDialog(MessageBoxes& boxes, const QString& startFolder, int framesPerSecond,
+               QWidget* parent = nullptr);
+
+  void SetFilm(const QString& path);
+  void SetFolder(const QString& path);
+  ImportOptions Options() const;
+  // Runs the import; returns true when pictures were written.
+  bool RunImport();
+  const QString& WrittenFolder() const { return writtenFolder_; }
+  const LcdView* Still() const { return still_; }
+  void UpdateStill();
+
+ signals:
+  void Imported(const QString& folder);
+
+ private:
+  void ChooseFilm();
+  void ChooseFolder();
+  void ScheduleStill();
+
+  MessageBoxes& boxes_;
+  QString startFolder_;
+  QString writtenFolder_;
+  bool cancelRequested_ = false;
+  QTimer stillTimer_;
+  QLineEdit* film_;
+  QLineEdit* folder_;
+  QComboBox* rate_;
+  QDoubleSpinBox* start_;
+  QDoubleSpinBox* duration_;
+  QComboBox* fit_;
+  QComboBox* dither_;
+  QSpinBox* level_;
+  QSpinBox* brightness_;
+  QSpinBox* contrast_;
+  QCheckBox* invert_;
+  LcdView* still_;
+  QLabel* status_;
+  QProgressBar* progress_;
+  QPushButton* import_;
+  QPushButton* cancel_;
+};
+
+}  // namespace morvex
