@@ -49,6 +49,13 @@ class CompressionTest : public ::testing::Test {
       WriteBytes(folder() / Name(static_cast<int>(i) + 1), pictures[i]);
   }
 
+  // An empty picture folder, without backups, holding `pictures`.
+  void StartAfresh(const std::vector<Bytes>& pictures) {
+    fs::remove_all(root.Path());
+    fs::create_directories(folder());
+    WritePictures(pictures);
+  }
+
   std::vector<Bytes> PicturesIn(const fs::path& where, int count) {
     std::vector<Bytes> pictures;
     for (int n = 1; n <= count; ++n) pictures.push_back(ReadBytes(where / Name(n)));
@@ -141,11 +148,8 @@ TEST_F(CompressionTest, TheThresholdCountsEveryOneOfTheFirst702Bytes) {
   };
   for (const ThresholdCase& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(folder());
-    fs::remove_all(backup());
-    fs::create_directory(folder());
     Bytes p1 = testing::NumberedBitmap(1);
-    WritePictures({p1, c.candidate(p1), testing::NumberedBitmap(3)});
+    StartAfresh({p1, c.candidate(p1), testing::NumberedBitmap(3)});
     EXPECT_EQ(Run(), RunOutcome::Ready);
     EXPECT_EQ(state.PictureCount, c.removed ? 2 : 3);
   }
@@ -159,10 +163,7 @@ TEST_F(CompressionTest, AKeptPictureStopsTakingPicturesPast230) {
   EXPECT_EQ(state.PictureCount, 2);
   EXPECT_EQ(BrakeValues(2), (std::vector<int>{231, 33}));
 
-  fs::remove_all(folder());
-  fs::remove_all(backup());
-  fs::create_directory(folder());
-  WritePictures(std::vector<Bytes>(10, p));
+  StartAfresh(std::vector<Bytes>(10, p));
   EXPECT_EQ(Run(), RunOutcome::Ready);
   EXPECT_EQ(BrakeValues(3), (std::vector<int>{231, 66, 33}));  // the 8th starts a new run
 }
@@ -263,9 +264,7 @@ TEST_F(CompressionTest, EveryFailingFileOperationIsReportedAndLosesNoPicture) {
 
   for (int k = 1; k <= operations; ++k) {
     SCOPED_TRACE("operation " + std::to_string(k) + " of " + std::to_string(operations) + " fails");
-    fs::remove_all(root.Path());
-    fs::create_directories(folder());
-    WritePictures(originals);
+    StartAfresh(originals);
     testing::FailingFileSystem failing;
     failing.failAt = k;
     window.calls.clear();
@@ -283,9 +282,7 @@ TEST_F(CompressionTest, AnIncompleteBackupCopyStopsBeforeAnyDelete) {
   const std::vector<Bytes> originals = PicturesWithMerges();
   for (int copy = 1; copy <= 7; ++copy) {
     SCOPED_TRACE("backup copy " + std::to_string(copy) + " comes out short");
-    fs::remove_all(root.Path());
-    fs::create_directories(folder());
-    WritePictures(originals);
+    StartAfresh(originals);
     testing::FailingFileSystem failing;
     failing.shortCopyAt = copy;
     window.calls.clear();
