@@ -121,9 +121,10 @@ TEST_F(CompressionTest, ThreePicturesWithTheFirstTwoEqual) {
   Bytes p1 = testing::NumberedBitmap(1);
   Bytes p3 = testing::NumberedBitmap(3);
   WritePictures({p1, p1, p3});
+  window.decimalSeparator = ",";  // the user's own separator
   EXPECT_EQ(Run(), RunOutcome::Ready);
   EXPECT_EQ(window.Messages()[0],
-            "Information|Kompression|1 Identical picture are removed!\r\nReduced memory : 1.625KB");
+            "Information|Kompression|1 Identical picture are removed!\r\nReduced memory : 1,625KB");
   EXPECT_EQ(PicturesIn(folder(), 2), (std::vector<Bytes>{p1, p3}));
   EXPECT_FALSE(fs::exists(folder() / Name(3)));
   EXPECT_EQ(BrakeValues(2), (std::vector<int>{46, 23}));
