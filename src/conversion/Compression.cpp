@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "conversion/ConversionRun.h"
 #include "conversion/PictureScan.h"
 
 namespace morvex {
@@ -15,7 +16,7 @@ constexpr int kHeaderBytes = 62;
 constexpr int kLongestBrakeValue = 230;  // a kept picture takes no more pictures beyond this
 
 std::string TemporaryFileName(int number) {
-  char name[16];
+  char name[32];
   std::snprintf(name, sizeof name, "B%03d_.bmp", number);
   return name;
 }
@@ -190,8 +191,7 @@ bool Compression::CutToCapacity() {
   state_.BankFileHeader[kVideoSecondsEntry] = static_cast<uint8_t>(videoLength);
   window_.ShowText(DisplayField::TextVidSekReal, std::to_string(videoLength));
   window_.ShowMessage(MessageKind::Warning, "Warning",
-                      "Only " + std::to_string(capacity) + " from new kompressed " +
-                          std::to_string(state_.PictureCount) + " .bmp files are used !");
+                      CapacityWarningText(capacity, state_.PictureCount));
   state_.PictureCount = static_cast<int16_t>(capacity);
   return true;
 }

@@ -130,8 +130,7 @@ void Run::StartPlayingTimes() {
 void Run::FitToCapacity() {
   int16_t capacity = state_.Settings.PictureCapacity;
   if (state_.PictureCount > capacity) {
-    Warn("Warning", "Only " + std::to_string(capacity) + " from new kompressed " +
-                        std::to_string(state_.PictureCount) + " .bmp files are used !");
+    Warn("Warning", CapacityWarningText(capacity, state_.PictureCount));
     state_.PictureCount = capacity;
     state_.Settings.VideoSeconds = PlayingSeconds(capacity, FrameRateOfBrakeValue());
     ShowVideoSeconds(state_.Settings.VideoSeconds);
@@ -154,6 +153,11 @@ bool Run::WriteFiles() {
 }
 
 }  // namespace
+
+std::string CapacityWarningText(int capacity, int count) {
+  return "Only " + std::to_string(capacity) + " from new kompressed " + std::to_string(count) +
+         " .bmp files are used !";
+}
 
 RunOutcome Eingabe_Click(ProgramState& state, WindowPort& window, FileSystem& files) {
   return Run(state, window, files).Execute();

@@ -42,7 +42,7 @@ class CaseInsensitiveLookup {
 }  // namespace
 
 std::string PictureFileName(int number) {
-  char name[16];
+  char name[32];
   std::snprintf(name, sizeof name, "B%03d.bmp", number);
   return name;
 }
