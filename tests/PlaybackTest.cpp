@@ -126,6 +126,12 @@ TEST_F(PlaybackTest, DamagedFilesGiveTheirErrors) {
          WriteBytes(f / "VPLAYER.BIN", loop);
        },
        "VPLAYER.BIN: the player did not return within"},
+      {"player that returns at once",
+       [](const fs::path& f) {
+         WriteBytes(f / "VPLAYER.BIN", {0xFF, 0x10, 0x00, 0x00, 0x10, 0x01, 0x00, 0x00, 0xB1, 0xEE,
+                                        0x00, 0xB1, 0xEE, 0x00, 0x00, 0x0F, 0xC9});
+       },
+       "VPLAYER.BIN: the player showed no picture"},
   };
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -140,6 +140,7 @@ PlayedVideo PlayVideo(FileSystem& files, const std::string& folder, const std::s
   } catch (const PlaybackError& error) {
     Fail(kPlayerFileName, error.what());
   }
+  if (video.screens.empty()) Fail(kPlayerFileName, "the player showed no picture");
   return video;
 }
 
