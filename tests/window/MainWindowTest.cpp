@@ -160,6 +160,16 @@ class MainWindowTest : public QObject {
     QTest::keyClick(folders, Qt::Key_Return);
     QCOMPARE(folders->Path(), folder.path() + "/scene2");
 
+    // A drive choice moves the folder list to that drive's root.
+    auto* drives = Control<QComboBox>(window, "Laufwerk");
+    int root = drives->findData("/");
+    QVERIFY(root >= 0);
+    drives->setCurrentIndex(root);
+    emit drives->activated(root);
+    QCOMPARE(folders->Path(), QString("/"));
+    QCOMPARE(QString::fromStdString(window.State().PictureFolder), QString("/"));
+    QVERIFY(folders->SetPath(folder.path() + "/scene2"));
+
     QVERIFY(!folders->SetPath(folder.path() + "/missing"));
     QCOMPARE(folders->Path(), folder.path() + "/scene2");
   }
