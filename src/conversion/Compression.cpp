@@ -181,10 +181,7 @@ bool Compression::CutToCapacity() {
   int droppedTime = 0;
   for (int p = capacity + 1; p <= state_.PictureCount; ++p) droppedTime += state_.BrakeValues[p];
   int rate = state_.FramesPerSecond();
-  int brakeValue = rate == 4   ? state_.Settings.BrakeValue4Fps
-                   : rate == 5 ? state_.Settings.BrakeValue5Fps
-                   : rate == 6 ? state_.Settings.BrakeValue6Fps
-                               : state_.Settings.BrakeValue8Fps;
+  int brakeValue = BrakeValueOfFrameRate(state_.Settings, rate);
   double seconds = state_.UncompressedSeconds -
                    static_cast<double>(droppedTime) / (static_cast<double>(brakeValue) * rate);
   int16_t videoLength = static_cast<int16_t>(std::nearbyint(seconds));

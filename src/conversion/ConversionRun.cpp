@@ -28,10 +28,6 @@ class Run {
   void FitToCapacity();
   bool WriteFiles();
 
-  RunOutcome Refuse(std::string_view title, std::string_view text) {
-    window_.ShowMessage(MessageKind::Warning, title, text);
-    return RunOutcome::Ended;
-  }
   bool Warn(std::string_view title, std::string_view text) {
     window_.ShowMessage(MessageKind::Warning, title, text);
     return false;
@@ -60,8 +56,9 @@ RunOutcome Run::Execute() {
   } catch (const FileOperationError& error) {
     std::string consequence =
         error.Consequence().empty() ? "The video was not completed." : error.Consequence();
-    return Refuse("Error", "Could not " + error.Operation() + " " + error.Path() + ":\r\n" +
-                               error.Reason() + "\r\n" + consequence);
+    Warn("Error", "Could not " + error.Operation() + " " + error.Path() + ":\r\n" + error.Reason() +
+                      "\r\n" + consequence);
+    return RunOutcome::Ended;
   }
   window_.ShowMessage(MessageKind::Information, "Ready", "Video file successfully created");
   return RunOutcome::Ready;

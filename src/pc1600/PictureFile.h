@@ -31,4 +31,12 @@ bool CheckPictureFormat(const PictureBytesBuffer& pictureBytes);
 
 ScreenImage MakeScreenImage(const PictureBytesBuffer& pictureBytes);
 
+// Dot (x, y) of a ScreenImage, y counted from the top.
+inline bool DotIsSet(const ScreenImage& screen, int x, int y) {
+  return (screen[156 * (y / 8) + x] & (1 << (y % 8))) != 0;
+}
+inline void SetDot(ScreenImage& screen, int x, int y) {
+  screen[156 * (y / 8) + x] |= static_cast<uint8_t>(1 << (y % 8));
+}
+
 }  // namespace morvex

@@ -63,7 +63,7 @@ std::vector<GifPixelType> Pixels(const ScreenImage& dots) {
   std::vector<GifPixelType> pixels(kWidth * kHeight, 0);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 156; ++x) {
-      if (!(dots[156 * (y / 8) + x] & (1 << (y % 8)))) continue;
+      if (!DotIsSet(dots, x, y)) continue;
       for (int dy = 0; dy < kDotPitch - 1; ++dy)
         for (int dx = 0; dx < kDotPitch - 1; ++dx)
           pixels[(kBorder + y * kDotPitch + dy) * kWidth + kBorder + x * kDotPitch + dx] = 1;

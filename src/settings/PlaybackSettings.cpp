@@ -19,4 +19,18 @@ int FrameRateOfBrakeValue(const PlaybackSettings& settings, int brakeValue) {
   return 0;
 }
 
+int BrakeValueOfFrameRate(const PlaybackSettings& settings, int framesPerSecond) {
+  switch (framesPerSecond) {
+    case 4:
+      return settings.BrakeValue4Fps;
+    case 5:
+      return settings.BrakeValue5Fps;
+    case 6:
+      return settings.BrakeValue6Fps;
+    case 8:
+      return settings.BrakeValue8Fps;
+  }
+  return 0;
+}
+
 }  // namespace morvex

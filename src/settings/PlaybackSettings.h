@@ -26,5 +26,7 @@ int16_t PlayingSeconds(int count, int framesPerSecond);
 // The frame rate that belongs to a BrakeValue (33 -> 4, 27 -> 5, 23 -> 6, 17 -> 8), or 0 when the
 // value is none of the four.
 int FrameRateOfBrakeValue(const PlaybackSettings& settings, int brakeValue);
+// The BrakeValue of a frame rate (4 -> 33, 5 -> 27, 6 -> 23, 8 -> 17), or 0 for another rate.
+int BrakeValueOfFrameRate(const PlaybackSettings& settings, int framesPerSecond);
 
 }  // namespace morvex

@@ -29,8 +29,7 @@ ScreenImage ScreenOf(const DotPicture& dots) {
   ScreenImage screen{};
   for (int y = 0; y < kDisplayHeight; ++y)
     for (int x = 0; x < kDisplayWidth; ++x)
-      if (dots[y * kDisplayWidth + x])
-        screen[kDisplayWidth * (y / 8) + x] |= static_cast<uint8_t>(1 << (y % 8));
+      if (dots[y * kDisplayWidth + x]) SetDot(screen, x, y);
   return screen;
 }
 

@@ -25,7 +25,7 @@ void LcdView::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), kBackground);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 156; ++x)
-      if (dots_[156 * (y / 8) + x] & (1 << (y % 8)))
+      if (DotIsSet(dots_, x, y))
         painter.fillRect(kBorder + x * kDotPitch, kBorder + y * kDotPitch, kDotPitch - 1,
                          kDotPitch - 1, kDot);
 }
