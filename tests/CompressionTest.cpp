@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "conversion/Compression.h"
@@ -283,17 +284,63 @@ TEST_F(CompressionTest, EveryFailingFileOperationIsReportedAndLosesNoPicture) {
 
 TEST_F(CompressionTest, AnIncompleteBackupCopyStopsBeforeAnyDelete) {
   const std::vector<Bytes> originals = PicturesWithMerges();
-  for (int copy = 1; copy <= 7; ++copy) {
+  for (int copy = 1;; ++copy) {
     SCOPED_TRACE("backup copy " + std::to_string(copy) + " comes out short");
     StartAfresh(originals);
     testing::FailingFileSystem failing;
     failing.shortCopyAt = copy;
     window.calls.clear();
-    EXPECT_EQ(Eingabe_Click(state, window, failing), RunOutcome::Ended);
+    RunOutcome outcome = Eingabe_Click(state, window, failing);
+    if (failing.copies < copy) {  // every copy of the backup has come out short once
+      EXPECT_GT(copy, 1);
+      EXPECT_EQ(outcome, RunOutcome::Ready);
+      break;
+    }
+    EXPECT_EQ(outcome, RunOutcome::Ended);
     EXPECT_NE(window.Messages().back().find("the copy is incomplete"), std::string::npos);
     EXPECT_NE(window.Messages().back().find("No picture was deleted or renamed"),
               std::string::npos);
     EXPECT_EQ(PicturesIn(folder(), 7), originals);
+  }
+}
+
+// The pictures merged away leave the folder, and their backups may be the same files under a
+// new name; but once the run is done, no file of the backup is also a file of the folder or
+// anywhere else, whatever names the pictures had.
+TEST_F(CompressionTest, EveryBackupIsAFileOfItsOwn) {
+  const std::vector<Bytes> originals = PicturesWithMerges();
+  const fs::path elsewhere = root.Path() / "elsewhere.bmp";
+  struct Case {
+    const char* what;
+    std::function<void()> make;  // turns B002.bmp, which is merged away, into this case
+  };
+  const Case cases[] = {
+      {"one name each", [] {}},
+      {"B002.bmp also has a name outside the folder",
+       [&] { fs::create_hard_link(folder() / Name(2), elsewhere); }},
+      {"B002.bmp is a symbolic link",
+       [&] {
+         fs::rename(folder() / Name(2), elsewhere);
+         fs::create_symlink(elsewhere, folder() / Name(2));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartAfresh(originals);
+    c.make();
+    ASSERT_EQ(Run(), RunOutcome::Ready);
+    EXPECT_EQ(PicturesIn(backup(), 7), originals);
+    for (int n = 1; n <= 7; ++n) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(backup() / Name(n)))) << Name(n);
+      EXPECT_EQ(fs::hard_link_count(backup() / Name(n)), 1u) << Name(n);
+    }
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(fs::hard_link_count(folder() / Name(n)), 1u);
+    // A kept picture edited afterwards leaves its backup as it was.
+    WriteBytes(folder() / Name(1), Bytes(704, 0x55));
+    EXPECT_EQ(ReadBytes(backup() / Name(1)), originals[0]);
+    if (fs::exists(elsewhere)) {
+      EXPECT_EQ(ReadBytes(elsewhere), originals[1]);
+    }
   }
 }
 

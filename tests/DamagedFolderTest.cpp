@@ -215,18 +215,23 @@ TEST_F(DamagedFolderTest, AFailedBackupIsRemovedAgainAndTheNextRunUsesTheSameNam
   WritePictures(PicturesWithMerges());
   window.SetChecked(CheckBox::CheckVKomp, true);
   std::map<std::string, std::string> before = Snapshot(root.Path());
-  for (int copy = 1; copy <= 7; ++copy) {
+  for (int copy = 1;; ++copy) {
     SCOPED_TRACE("copy " + std::to_string(copy) + " comes out short");
     testing::FailingFileSystem failing;
     failing.shortCopyAt = copy;
-    EXPECT_EQ(Run(failing), RunOutcome::Ended);
+    RunOutcome outcome = Run(failing);
+    if (failing.copies < copy) {  // every copy of the backup has come out short once
+      EXPECT_GT(copy, 1);
+      EXPECT_EQ(outcome, RunOutcome::Ready);
+      break;
+    }
+    EXPECT_EQ(outcome, RunOutcome::Ended);
     EXPECT_NE(window.Messages().back().find("The unfinished backup was removed again."),
               std::string::npos)
         << window.Messages().back();
     EXPECT_EQ(Snapshot(root.Path()), before);
     EXPECT_TRUE(state.BackupFolder.empty());
   }
-  EXPECT_EQ(Run(), RunOutcome::Ready);
   EXPECT_EQ(state.BackupFolder, Folder().string() + "_org");
 }
 
@@ -282,6 +287,9 @@ TEST_F(DamagedFolderTest, AFailedRenumberingNamesTheBackupAndWhatToDo) {
                              "_org back into " + Folder().string()),
                 std::string::npos)
           << message;
+      // No picture still in the folder shares its file with its backup.
+      for (const auto& entry : fs::directory_iterator(Folder().string() + "_org"))
+        EXPECT_EQ(fs::hard_link_count(entry.path()), 1u) << entry.path();
       for (int n = 1; n <= 7; ++n)
         fs::copy_file(Folder().string() + "_org/" + PictureFileName(n),
                       Folder() / PictureFileName(n), fs::copy_options::overwrite_existing);
@@ -289,6 +297,34 @@ TEST_F(DamagedFolderTest, AFailedRenumberingNamesTheBackupAndWhatToDo) {
         EXPECT_EQ(ReadBytes(Folder() / PictureFileName(n)), originals[n - 1]);
     }
   }
+}
+
+// A file system whose first delete fails and that then cannot write either: the backups of the
+// pictures merged away stay second names of theirs, and the message says so.
+class NoWriteAfterAFailedDelete : public testing::FailingFileSystem {
+ public:
+  void DeleteFile(const std::string& path) override {
+    deleteFailed = true;
+    throw FileOperationError("delete", path, "injected failure");
+  }
+  void WriteFile(const std::string& path, std::span<const uint8_t> bytes) override {
+    if (deleteFailed) throw FileOperationError("write", path, "disk full");
+    FailingFileSystem::WriteFile(path, bytes);
+  }
+  bool deleteFailed = false;
+};
+
+TEST_F(DamagedFolderTest, ABackupThatStillSharesItsFileIsNamed) {
+  WritePictures(PicturesWithMerges());
+  window.SetChecked(CheckBox::CheckVKomp, true);
+  NoWriteAfterAFailedDelete failing;
+  ASSERT_EQ(Run(failing), RunOutcome::Ended);
+  const std::string message = window.Messages().back();
+  const std::string shared = (Folder() / PictureFileName(3)).string() + " and its backup " +
+                             Folder().string() + "_org/" + PictureFileName(3) +
+                             " are still one file with two names (disk full)";
+  EXPECT_NE(message.find(shared), std::string::npos) << message;
+  for (int n = 1; n <= 7; ++n) EXPECT_TRUE(fs::exists(Folder() / PictureFileName(n)));
 }
 
 TEST(PlayWithSpecialFiles, AFifoNamedLikeABankFileIsRefusedWithoutWaiting) {

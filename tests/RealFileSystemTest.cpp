@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "platform/FileSystem.h"
 #include "support/Pictures.h"
@@ -56,6 +57,66 @@ TEST_F(RealFileSystemWrite, AWriteThatFailsNamesTheFileAndLeavesNothingBehind) {
   }
   EXPECT_TRUE(fs::is_directory(target));
   EXPECT_EQ(Names(), std::vector<std::string>{"VPLAYER.BIN"});
+}
+
+TEST_F(RealFileSystemWrite, ANewFileNeverReplacesOneThatIsThere) {
+  const std::string path = (folder_ / "B001.bmp").string();
+  files_.WriteNewFile(path, Bytes{1, 2, 3});
+  EXPECT_EQ(testing::ReadBytes(path), (Bytes{1, 2, 3}));
+  EXPECT_THROW(files_.WriteNewFile(path, Bytes{9}), FileOperationError);
+  EXPECT_EQ(testing::ReadBytes(path), (Bytes{1, 2, 3}));
+  EXPECT_EQ(Names(), std::vector<std::string>{"B001.bmp"});
+}
+
+// A second name is given only to a regular file that has no other; where it is refused, nothing
+// is left at the new name and the file is as it was.
+TEST_F(RealFileSystemWrite, AHardLinkOnlyForARegularFileWithOneName) {
+  const fs::path picture = folder_ / "B002.bmp";
+  testing::WriteBytes(picture, Bytes{7, 7});
+  struct Case {
+    const char* what;
+    std::function<fs::path()> make;  // returns the name to link
+    bool linked;
+  };
+  const Case cases[] = {
+      {"a file with one name", [&] { return picture; }, true},
+      {"a file with another name already",
+       [&] {
+         fs::path also = folder_ / "also.bmp";
+         fs::create_hard_link(picture, also);
+         return also;
+       },
+       false},
+      {"a symbolic link",
+       [&] {
+         fs::path link = folder_ / "link.bmp";
+         fs::create_symlink(picture, link);
+         return link;
+       },
+       false},
+      {"a name that is not there", [&] { return folder_ / "none.bmp"; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    testing::WriteBytes(picture, Bytes{7, 7});
+    const fs::path from = c.make();
+    const fs::path to = folder_ / "backup.bmp";
+    EXPECT_EQ(files_.TryHardLink(from.string(), to.string()), c.linked);
+    EXPECT_EQ(fs::exists(fs::symlink_status(to)), c.linked);
+    EXPECT_EQ(testing::ReadBytes(picture), (Bytes{7, 7}));
+    if (c.linked) {
+      EXPECT_TRUE(fs::equivalent(from, to));
+    }
+  }
+  // An existing name is never replaced.
+  fs::remove_all(folder_);
+  fs::create_directories(folder_);
+  testing::WriteBytes(picture, Bytes{7, 7});
+  testing::WriteBytes(folder_ / "backup.bmp", Bytes{1});
+  EXPECT_FALSE(files_.TryHardLink(picture.string(), (folder_ / "backup.bmp").string()));
+  EXPECT_EQ(testing::ReadBytes(folder_ / "backup.bmp"), Bytes{1});
 }
 
 }  // namespace

@@ -33,9 +33,12 @@ class Compression {
   int EqualBytes(int kept, int candidate) const;
   bool Merges(int kept, int candidate) const;
   int MergeSimilarPictures();
-  void BackUp(const std::string& backup);
+  void BackUp(const std::string& backup, int removed);
+  void BackUpPicture(int p, bool mergedAway, const std::string& copy);
   void RemoveUnfinishedBackup(const std::string& backup, FileOperationError& error);
-  void DeleteRemovedPictures(int removed);
+  void DeleteRemovedPictures(int removed, const std::string& backup);
+  void SeparateLinkedBackups(int firstLeft, int removed, const std::string& backup,
+                             FileOperationError& error);
   void RenumberKeptPictures(int removed, const std::string& backup);
   bool CutToCapacity();
   void WriteTimingRecord();
@@ -56,6 +59,7 @@ class Compression {
   FileSystem& files_;
   const int count_;                        // pictures found by the scan
   std::vector<std::string> backupCopies_;  // the copies this run made, for a failed backup
+  std::vector<bool> linked_;               // pictures whose backup is a second name of theirs
 };
 
 bool Compression::Run() {
@@ -66,12 +70,12 @@ bool Compression::Run() {
   const std::string folder = AbsoluteFolder(state_.PictureFolder);
   const std::string backup = FreeBackupFolder(files_, folder);
   InStage("No picture was deleted or renamed: all pictures are still in " + folder + ".",
-          [&] { BackUp(backup); });
+          [&] { BackUp(backup, removed); });
   const std::string restore =
       " To start again, copy the pictures of " + backup + " back into " + folder + ".";
   InStage("All pictures are in the backup " + backup + "; of the pictures merged away, some are " +
               "deleted from " + folder + ", and nothing is renumbered yet." + restore,
-          [&] { DeleteRemovedPictures(removed); });
+          [&] { DeleteRemovedPictures(removed, backup); });
   RenumberKeptPictures(removed, backup);
   state_.PictureCount = static_cast<int16_t>(count_ - removed);
   InStage("The pictures are merged and renumbered, but their timing record could not be " +
@@ -139,19 +143,21 @@ int Compression::MergeSimilarPictures() {
   return removed;
 }
 
-// Every copy is checked for the size the scan read before anything is deleted. A backup that
+// Every picture is in the backup before anything is deleted. A picture merged away leaves the
+// folder, so where the file system allows, its backup is a second name of its own file, which the
+// delete then leaves as its only name: no bytes are written for it. The kept pictures stay in the
+// folder to be renumbered and perhaps edited later, so theirs are real copies. A backup that
 // cannot be completed is removed again, so that the next run does not take a new name.
-void Compression::BackUp(const std::string& backup) {
+void Compression::BackUp(const std::string& backup, int removed) {
+  std::vector<bool> mergedAway(count_ + 1, false);
+  for (int i = 1; i <= removed; ++i) mergedAway[state_.RemovedPictures[i]] = true;
+  linked_.assign(count_ + 1, false);
   files_.MakeFolder(backup);
   state_.BackupFolder = backup;
   try {
     for (int p = 1; p <= count_; ++p) {
-      const std::string& source = state_.PictureFiles[p];
-      std::string copy = JoinPath(backup, PictureFileName(p));
-      backupCopies_.push_back(copy);
-      files_.CopyFile(source, copy);
-      if (files_.FileSize(copy) != state_.PictureReads[p].size)
-        throw FileOperationError("copy " + source + " to", copy, "the copy is incomplete");
+      backupCopies_.push_back(JoinPath(backup, PictureFileName(p)));
+      BackUpPicture(p, mergedAway[p], backupCopies_.back());
     }
     // The record that goes with the pictures, whether or not it fitted them.
     std::string record = JoinPath(state_.PictureFolder, kTimingRecordName);
@@ -163,6 +169,23 @@ void Compression::BackUp(const std::string& backup) {
     RemoveUnfinishedBackup(backup, error);
     throw;
   }
+}
+
+// A copy is written from the bytes the scan read, so the picture is not opened a second time; a
+// picture the scan did not read whole is copied. Every copy is checked for the size the scan read.
+void Compression::BackUpPicture(int p, bool mergedAway, const std::string& copy) {
+  const std::string& source = state_.PictureFiles[p];
+  if (mergedAway && files_.TryHardLink(source, copy)) {
+    linked_[p] = true;
+    return;
+  }
+  const PictureRead& read = state_.PictureReads[p];
+  if (read.bytes.size() == read.size)
+    files_.WriteNewFile(copy, read.bytes);
+  else
+    files_.CopyFile(source, copy);
+  if (files_.FileSize(copy) != read.size)
+    throw FileOperationError("copy " + source + " to", copy, "the copy is incomplete");
 }
 
 // Only what this run made, and only while every picture is still in the folder.
@@ -188,9 +211,40 @@ void Compression::RemoveUnfinishedBackup(const std::string& backup, FileOperatio
   }
 }
 
-void Compression::DeleteRemovedPictures(int removed) {
-  for (int i = 1; i <= removed; ++i)
-    files_.DeleteFile(state_.PictureFiles[state_.RemovedPictures[i]]);
+void Compression::DeleteRemovedPictures(int removed, const std::string& backup) {
+  for (int i = 1; i <= removed; ++i) {
+    try {
+      files_.DeleteFile(state_.PictureFiles[state_.RemovedPictures[i]]);
+    } catch (FileOperationError& error) {
+      SeparateLinkedBackups(i, removed, backup, error);
+      throw;
+    }
+  }
+}
+
+// The pictures merged away that are still in the folder must not share their file with the
+// backup once the run has stopped: an edit of one would change the other, and copying the backup
+// back would copy a file onto itself. Each such backup becomes a copy of its own.
+void Compression::SeparateLinkedBackups(int firstLeft, int removed, const std::string& backup,
+                                        FileOperationError& error) {
+  for (int i = firstLeft; i <= removed; ++i) {
+    int p = state_.RemovedPictures[i];
+    if (!linked_[p]) continue;
+    std::string copy = JoinPath(backup, PictureFileName(p));
+    try {
+      files_.WriteFile(copy, state_.PictureReads[p].bytes);
+      linked_[p] = false;
+    } catch (const FileOperationError& separation) {
+      error.SetConsequence(
+          "All pictures are in the backup " + backup + ", but " + state_.PictureFiles[p] +
+          " and its backup " + copy + " are still one file with two names (" + separation.Reason() +
+          "): edit neither before the other is copied elsewhere. Of the " +
+          "pictures merged away, some are deleted from " + AbsoluteFolder(state_.PictureFolder) +
+          ", and nothing is renumbered yet. To start again, copy the pictures of " + backup +
+          " back into " + AbsoluteFolder(state_.PictureFolder) + ".");
+      return;
+    }
+  }
 }
 
 // Moves each kept picture down to its new number, lowest first: the name it moves to belonged to

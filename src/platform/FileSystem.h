@@ -66,6 +66,14 @@ class FileSystem {
   virtual std::vector<uint8_t> ReadFile(const std::string& path, std::size_t maxBytes) = 0;
   // Replaces the file whole with `bytes`, in one write.
   virtual void WriteFile(const std::string& path, std::span<const uint8_t> bytes) = 0;
+  // Makes a file that is not there yet with `bytes`; fails rather than replace a file. The
+  // default asks Exists and WriteFile in turn.
+  virtual void WriteNewFile(const std::string& path, std::span<const uint8_t> bytes);
+  // Gives the regular file `from`, which has no other name, the second name `to`, which must not
+  // exist yet. Returns false and leaves nothing at `to` where that cannot be done: another device,
+  // a file system without links, a symbolic link, a file with more names. Never throws. The
+  // default cannot.
+  virtual bool TryHardLink(const std::string& from, const std::string& to);
   virtual void MakeFolder(const std::string& path) = 0;
   // Copies a file; a file at `to` is replaced.
   virtual void CopyFile(const std::string& from, const std::string& to) = 0;
@@ -85,6 +93,8 @@ class RealFileSystem : public FileSystem {
   std::uintmax_t FileSize(const std::string& path) override;
   std::vector<uint8_t> ReadFile(const std::string& path, std::size_t maxBytes) override;
   void WriteFile(const std::string& path, std::span<const uint8_t> bytes) override;
+  void WriteNewFile(const std::string& path, std::span<const uint8_t> bytes) override;
+  bool TryHardLink(const std::string& from, const std::string& to) override;
   void MakeFolder(const std::string& path) override;
   void CopyFile(const std::string& from, const std::string& to) override;
   void DeleteFile(const std::string& path) override;

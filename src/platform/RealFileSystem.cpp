@@ -122,6 +122,17 @@ int ReadUpTo(int fd, std::size_t maxBytes, std::vector<uint8_t>& bytes) {
   return 0;
 }
 
+// Writes all of `bytes`; returns the error number of a failed write, else 0.
+int WriteAll(int fd, std::span<const uint8_t> bytes) {
+  for (std::size_t written = 0; written < bytes.size();) {
+    ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return errno;
+    written += static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
 }  // namespace
 
 ReadAttempt FileSystem::TryReadFile(const std::string& path, std::size_t maxBytes) {
@@ -135,6 +146,16 @@ ReadAttempt FileSystem::TryReadFile(const std::string& path, std::size_t maxByte
   } catch (const FileOperationError& error) {
     return {ProbeOutcome::Unreadable, error.Reason(), 0, {}};
   }
+}
+
+void FileSystem::WriteNewFile(const std::string& path, std::span<const uint8_t> bytes) {
+  if (Exists(path))
+    throw FileOperationError("create", path, "a file of that name is already there");
+  WriteFile(path, bytes);
+}
+
+bool FileSystem::TryHardLink(const std::string&, const std::string&) {
+  return false;
 }
 
 void FileSystem::RemoveFolder(const std::string& path) {
@@ -157,8 +178,10 @@ ReadAttempt RealFileSystem::TryReadFile(const std::string& path, std::size_t max
   if (opened.outcome != ProbeOutcome::Readable) return {opened.outcome, opened.reason, 0, {}};
   Descriptor file(opened.fd);
   ReadAttempt attempt{ProbeOutcome::Readable, {}, opened.size, {}};
+  // The size is known, so one read of it serves; the bytes and the size stay consistent even
+  // when the file grows meanwhile.
   if (int error =
-          ReadUpTo(file.Get(), std::min<std::uintmax_t>(maxBytes, opened.size + 1), attempt.bytes))
+          ReadUpTo(file.Get(), std::min<std::uintmax_t>(maxBytes, opened.size), attempt.bytes))
     return {ProbeOutcome::Unreadable, SystemReason(error), 0, {}};
   return attempt;
 }
@@ -207,15 +230,33 @@ void RealFileSystem::WriteFile(const std::string& path, std::span<const uint8_t>
     Fail(operation, path, error);
   };
   if (::fchmod(file.Get(), 0644) != 0) failWith("create", errno);
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    ssize_t put = ::write(file.Get(), bytes.data() + written, bytes.size() - written);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) failWith("write", errno);
-    written += static_cast<std::size_t>(put);
-  }
+  if (int error = WriteAll(file.Get(), bytes)) failWith("write", error);
   if (file.Close() != 0) failWith("write", errno);
   if (::rename(temporary.c_str(), path.c_str()) != 0) failWith("create", errno);
+}
+
+// Exclusive creation: a file of that name, however it came there, is never replaced. A failed
+// write removes what it began, so no half file is left under the name.
+void RealFileSystem::WriteNewFile(const std::string& path, std::span<const uint8_t> bytes) {
+  Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (file.Get() < 0) Fail("create", path, errno);
+  auto failWith = [&](const std::string& operation, int error) {
+    ::unlink(path.c_str());
+    Fail(operation, path, error);
+  };
+  if (int error = WriteAll(file.Get(), bytes)) failWith("write", error);
+  if (file.Close() != 0) failWith("write", errno);
+}
+
+// The link is made first and its file looked at afterwards, through the new name: a symbolic
+// link is linked as itself (no AT_SYMLINK_FOLLOW) and shows as one, and a file that already had
+// another name shows more than two.
+bool RealFileSystem::TryHardLink(const std::string& from, const std::string& to) {
+  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) return false;
+  struct stat info {};
+  if (::lstat(to.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 2) return true;
+  ::unlink(to.c_str());
+  return false;
 }
 
 void RealFileSystem::MakeFolder(const std::string& path) {
@@ -239,12 +280,7 @@ void RealFileSystem::CopyFile(const std::string& from, const std::string& to) {
     if (moved < 0 && (errno == EINVAL || errno == ENOSYS)) {
       // no sendfile between these two: read and write
       if (int error = ReadUpTo(in.Get(), source.size + 1, buffer)) Fail(operation, to, error);
-      for (std::size_t written = 0; written < buffer.size();) {
-        ssize_t put = ::write(out.Get(), buffer.data() + written, buffer.size() - written);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) Fail(operation, to, errno);
-        written += static_cast<std::size_t>(put);
-      }
+      if (int error = WriteAll(out.Get(), buffer)) Fail(operation, to, error);
       break;
     }
     if (moved < 0) Fail(operation, to, errno);

@@ -33,6 +33,12 @@ void FailingFileSystem::WriteFile(const std::string& path, std::span<const uint8
   RealFileSystem::WriteFile(path, bytes);
 }
 
+void FailingFileSystem::WriteNewFile(const std::string& path, std::span<const uint8_t> bytes) {
+  Count("create", path);
+  if (++copies == shortCopyAt) bytes = bytes.first(bytes.size() / 2);
+  RealFileSystem::WriteNewFile(path, bytes);
+}
+
 void FailingFileSystem::MakeFolder(const std::string& path) {
   Count("make the folder", path);
   RealFileSystem::MakeFolder(path);

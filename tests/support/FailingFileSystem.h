@@ -8,13 +8,15 @@
 namespace morvex::testing {
 
 // The real file system, but the `failAt`-th operation that can fail does fail (0: none does),
-// and the `shortCopyAt`-th copy reports success after copying only part of the file.
+// and the `shortCopyAt`-th copy (by CopyFile or WriteNewFile) reports success after writing only
+// part of the file.
 class FailingFileSystem : public RealFileSystem {
  public:
   ReadAttempt TryReadFile(const std::string& path, std::size_t maxBytes) override;
   std::uintmax_t FileSize(const std::string& path) override;
   std::vector<uint8_t> ReadFile(const std::string& path, std::size_t maxBytes) override;
   void WriteFile(const std::string& path, std::span<const uint8_t> bytes) override;
+  void WriteNewFile(const std::string& path, std::span<const uint8_t> bytes) override;
   void MakeFolder(const std::string& path) override;
   void CopyFile(const std::string& from, const std::string& to) override;
   void DeleteFile(const std::string& path) override;
