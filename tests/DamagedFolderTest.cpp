@@ -280,13 +280,21 @@ TEST_F(DamagedFolderTest, AFailedRenumberingNamesTheBackupAndWhatToDo) {
       }
       EXPECT_EQ(outcome, RunOutcome::Ended);
       const std::string message = window.Messages().back();
-      EXPECT_NE(message.find("All pictures are in the backup " + Folder().string() + "_org"),
-                std::string::npos)
-          << message;
-      EXPECT_NE(message.find("To start again, copy the pictures of " + Folder().string() +
-                             "_org back into " + Folder().string()),
-                std::string::npos)
-          << message;
+      if (std::string(operation) == "delete" && nth == 1) {  // the folder is still as it was
+        EXPECT_NE(message.find("No picture was deleted or renamed: all pictures are still in " +
+                               Folder().string() + ", and the backup " + Folder().string() +
+                               "_org holds a copy of each."),
+                  std::string::npos)
+            << message;
+      } else {
+        EXPECT_NE(message.find("All pictures are in the backup " + Folder().string() + "_org"),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find("To start again, copy the pictures of " + Folder().string() +
+                               "_org back into " + Folder().string()),
+                  std::string::npos)
+            << message;
+      }
       // No picture still in the folder shares its file with its backup.
       for (const auto& entry : fs::directory_iterator(Folder().string() + "_org"))
         EXPECT_EQ(fs::hard_link_count(entry.path()), 1u) << entry.path();
@@ -324,6 +332,9 @@ TEST_F(DamagedFolderTest, ABackupThatStillSharesItsFileIsNamed) {
                              Folder().string() + "_org/" + PictureFileName(3) +
                              " are still one file with two names (disk full)";
   EXPECT_NE(message.find(shared), std::string::npos) << message;
+  EXPECT_NE(message.find("No picture is deleted, and nothing is renumbered yet."),
+            std::string::npos)
+      << message;
   for (int n = 1; n <= 7; ++n) EXPECT_TRUE(fs::exists(Folder() / PictureFileName(n)));
 }
 

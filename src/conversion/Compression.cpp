@@ -216,6 +216,10 @@ void Compression::DeleteRemovedPictures(int removed, const std::string& backup) 
     try {
       files_.DeleteFile(state_.PictureFiles[state_.RemovedPictures[i]]);
     } catch (FileOperationError& error) {
+      if (i == 1)
+        error.SetConsequence("No picture was deleted or renamed: all pictures are still in " +
+                             AbsoluteFolder(state_.PictureFolder) + ", and the backup " + backup +
+                             " holds a copy of each.");
       SeparateLinkedBackups(i, removed, backup, error);
       throw;
     }
@@ -238,8 +242,10 @@ void Compression::SeparateLinkedBackups(int firstLeft, int removed, const std::s
       error.SetConsequence(
           "All pictures are in the backup " + backup + ", but " + state_.PictureFiles[p] +
           " and its backup " + copy + " are still one file with two names (" + separation.Reason() +
-          "): edit neither before the other is copied elsewhere. Of the " +
-          "pictures merged away, some are deleted from " + AbsoluteFolder(state_.PictureFolder) +
+          "): edit neither before the other is copied elsewhere. " +
+          (firstLeft == 1 ? std::string("No picture is deleted")
+                          : "Of the pictures merged away, some are deleted from " +
+                                AbsoluteFolder(state_.PictureFolder)) +
           ", and nothing is renumbered yet. To start again, copy the pictures of " + backup +
           " back into " + AbsoluteFolder(state_.PictureFolder) + ".");
       return;
