@@ -24,11 +24,7 @@ void AddCheckCommand(CLI::App& app, CheckOptions& options) {
   CLI::App* check = app.add_subcommand(
       "check", "List, without changing anything, what a conversion of FOLDER would meet");
   check->add_option("FOLDER", options.folder, "Folder holding the pictures")->required();
-  options.fpsOption = AddChoice(*check, "--fps", options.fps, kFrameRateIndex, "Frames per second");
-  options.slot1Option =
-      AddChoice(*check, "--slot1", options.slot1, kSlot1Index, "Memory in slot S1, in kb");
-  options.slot2Option =
-      AddChoice(*check, "--slot2", options.slot2, kSlot2Index, "Memory in slot S2, in kb");
+  options.rateAndMemory.AddTo(*check);
   check->add_flag("--repair", options.repair,
                   "Rewrite 156 x 32 one-bit bitmaps of another layout into the converter's "
                   "704-byte form, after a backup of the originals");
@@ -39,12 +35,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out, std::ostream& err) 
   ConsoleWindow window(out);
   StartUpProgramState(state, window);
   SettingsHandlers handlers(state.Settings, state.BankFileHeader, window);
-  if (options.fpsOption->count() > 0)
-    handlers.Select(SelectionList::Combo1, kFrameRateIndex.at(options.fps));
-  if (options.slot1Option->count() > 0)
-    handlers.Select(SelectionList::Combo2, kSlot1Index.at(options.slot1));
-  if (options.slot2Option->count() > 0)
-    handlers.Select(SelectionList::Combo3, kSlot2Index.at(options.slot2));
+  options.rateAndMemory.ApplyTo(handlers);
 
   RealFileSystem files;
   FolderReport report =

@@ -4,17 +4,14 @@
 #include <ostream>
 #include <string>
 
+#include "cli/SettingChoices.h"
+
 namespace morvex {
 
 struct CheckOptions {
   std::string folder;
-  int fps = 6;
-  int slot1 = 0;
-  int slot2 = 0;
+  RateAndMemoryChoices rateAndMemory;
   bool repair = false;
-  CLI::Option* fpsOption = nullptr;
-  CLI::Option* slot1Option = nullptr;
-  CLI::Option* slot2Option = nullptr;
 };
 
 // `check FOLDER [--fps N --slot1 N --slot2 N] [--repair]`: lists what a run would meet.

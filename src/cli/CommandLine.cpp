@@ -46,16 +46,11 @@ std::string UserDecimalSeparator() {
 struct ConvertOptions {
   std::string folder;
   std::string name;
-  int fps = 6;
-  int slot1 = 0;
-  int slot2 = 0;
+  RateAndMemoryChoices rateAndMemory;
   bool compress = true;
   int strength = 7;
   bool player = false;
   bool startProgram = false;
-  CLI::Option* fpsOption = nullptr;
-  CLI::Option* slot1Option = nullptr;
-  CLI::Option* slot2Option = nullptr;
   CLI::Option* strengthOption = nullptr;
 };
 
@@ -64,12 +59,7 @@ void AddConvertCommand(CLI::App& app, ConvertOptions& options) {
       app.add_subcommand("convert", "Convert the pictures B001.bmp, B002.bmp, ... of FOLDER");
   convert->add_option("FOLDER", options.folder, "Folder holding the pictures")->required();
   convert->add_option("--name", options.name, "Video name (up to 7 characters are used)");
-  options.fpsOption =
-      AddChoice(*convert, "--fps", options.fps, kFrameRateIndex, "Frames per second");
-  options.slot1Option =
-      AddChoice(*convert, "--slot1", options.slot1, kSlot1Index, "Memory in slot S1, in kb");
-  options.slot2Option =
-      AddChoice(*convert, "--slot2", options.slot2, kSlot2Index, "Memory in slot S2, in kb");
+  options.rateAndMemory.AddTo(*convert);
   convert->add_flag("--compress,!--no-compress", options.compress,
                     "Merge nearly identical pictures (on by default)");
   options.strengthOption = AddChoice(*convert, "--strength", options.strength, kStrengthIndex,
@@ -80,12 +70,7 @@ void AddConvertCommand(CLI::App& app, ConvertOptions& options) {
 
 // Applies the options as a user's choices in the lists would be, in the window's order.
 void ApplyChoices(const ConvertOptions& options, SettingsHandlers& handlers) {
-  if (options.fpsOption->count() > 0)
-    handlers.Select(SelectionList::Combo1, kFrameRateIndex.at(options.fps));
-  if (options.slot1Option->count() > 0)
-    handlers.Select(SelectionList::Combo2, kSlot1Index.at(options.slot1));
-  if (options.slot2Option->count() > 0)
-    handlers.Select(SelectionList::Combo3, kSlot2Index.at(options.slot2));
+  options.rateAndMemory.ApplyTo(handlers);
   if (options.strengthOption->count() > 0)
     handlers.Select(SelectionList::ComboVKompST, kStrengthIndex.at(options.strength));
 }

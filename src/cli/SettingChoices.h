@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/HeadlessWindow.h"
+#include "settings/SettingsHandlers.h"
 
 namespace morvex {
 
@@ -26,6 +27,29 @@ inline CLI::Option* AddChoice(CLI::App& command, const std::string& name, int& v
       ->check(CLI::IsMember(allowed))
       ->capture_default_str();
 }
+
+// The frame rate and the memory slots, which `convert` and `check` both take.
+struct RateAndMemoryChoices {
+  int fps = 6;
+  int slot1 = 0;
+  int slot2 = 0;
+  CLI::Option* fpsOption = nullptr;
+  CLI::Option* slot1Option = nullptr;
+  CLI::Option* slot2Option = nullptr;
+
+  void AddTo(CLI::App& command) {
+    fpsOption = AddChoice(command, "--fps", fps, kFrameRateIndex, "Frames per second");
+    slot1Option = AddChoice(command, "--slot1", slot1, kSlot1Index, "Memory in slot S1, in kb");
+    slot2Option = AddChoice(command, "--slot2", slot2, kSlot2Index, "Memory in slot S2, in kb");
+  }
+
+  // The options given, as a user's choices in the lists would be, in the window's order.
+  void ApplyTo(SettingsHandlers& handlers) const {
+    if (fpsOption->count() > 0) handlers.Select(SelectionList::Combo1, kFrameRateIndex.at(fps));
+    if (slot1Option->count() > 0) handlers.Select(SelectionList::Combo2, kSlot1Index.at(slot1));
+    if (slot2Option->count() > 0) handlers.Select(SelectionList::Combo3, kSlot2Index.at(slot2));
+  }
+};
 
 // Message boxes become lines on standard output, a box's detail as a line of its own.
 class ConsoleWindow : public HeadlessWindow {
